@@ -1,0 +1,10 @@
+# -DQV_SANITIZER=address (AddressSanitizer with LeakSanitizer) or thread.
+if(QV_SANITIZER STREQUAL "address")
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+elseif(QV_SANITIZER STREQUAL "thread")
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+elseif(NOT QV_SANITIZER STREQUAL "")
+    message(FATAL_ERROR "QV_SANITIZER must be address, thread or empty")
+endif()

@@ -1,0 +1,2 @@
+#include "qv_core.h"
+

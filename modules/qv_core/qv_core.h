@@ -1,0 +1,20 @@
+/*******************************************************************************
+ BEGIN_JUCE_MODULE_DECLARATION
+
+  ID:                 qv_core
+  vendor:             quorvane
+  version:            1.0.6
+  name:               Quorvane plug-in core
+  description:        Plug-in instance base, parameter registry, host parameters, commands and editor base
+  license:            Proprietary
+  minimumCppStandard: 17
+
+  dependencies:       juce_audio_processors
+
+ END_JUCE_MODULE_DECLARATION
+*******************************************************************************/
+
+#pragma once
+#define QV_CORE_H_INCLUDED
+
+#include <juce_audio_processors/juce_audio_processors.h>

@@ -1,0 +1,2 @@
+#include "qv_gui.h"
+

@@ -1,0 +1,2 @@
+#include "qv_hid.h"
+

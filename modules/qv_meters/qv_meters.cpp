@@ -1,0 +1,2 @@
+#include "qv_meters.h"
+

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <functional>
+
+namespace qvtest
+{
+/** Runs the JUCE message loop for the given time, delivering async updates,
+    timers and queued commands. */
+void pumpMessages (int milliseconds = 20);
+
+/** Runs the message loop until the condition holds or the time runs out;
+    returns the condition's final value. */
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 2000);
+} // namespace qvtest
