@@ -1,2 +1,9 @@
 #include "qv_core.h"
 
+#include "params/qv_ParamsManager.cpp"
+#include "params/qv_ThreadBarierNonAutomatableParameter.cpp"
+#include "params/qv_DawParameter.cpp"
+#include "params/qv_DawParameterChoice.cpp"
+#include "commands/qv_CommandManager.cpp"
+#include "processor/qv_PluginInstance.cpp"
+#include "editor/qv_PluginEditor.cpp"

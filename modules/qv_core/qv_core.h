@@ -18,3 +18,16 @@
 #define QV_CORE_H_INCLUDED
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "params/qv_ParamsManager.h"
+#include "params/qv_ThreadBarierNonAutomatableParameter.h"
+#include "params/qv_DawParameter.h"
+#include "params/qv_DawParameterChoice.h"
+#include "commands/qv_Command.h"
+#include "commands/qv_CommandManager.h"
+#include "processor/qv_PluginInstance.h"
+#include "editor/qv_PluginEditor.h"

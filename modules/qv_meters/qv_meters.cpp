@@ -1,2 +1,3 @@
 #include "qv_meters.h"
 
+#include "engine/qv_FftProcessor.cpp"

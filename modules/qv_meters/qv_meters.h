@@ -19,3 +19,4 @@
 
 #include <qv_core/qv_core.h>
 #include <juce_dsp/juce_dsp.h>
+#include "engine/qv_FftProcessor.h"

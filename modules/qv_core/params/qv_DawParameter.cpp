@@ -1,0 +1,97 @@
+namespace juce
+{
+
+namespace
+{
+    float normaliseSnapped (const NormalisableRange<double>& range, double physical)
+    {
+        return (float) jlimit (0.0, 1.0, range.convertTo0to1 (range.snapToLegalValue (physical)));
+    }
+}
+
+QvDawParameter::QvDawParameter (QvParamsManager& ownerToUse, int paramId, const String& paramName,
+                                NormalisableRange<double> paramRange, float defaultPhysical, int versionHint)
+    : AudioProcessorParameter (versionHint),
+      owner (ownerToUse),
+      id (paramId),
+      range (std::move (paramRange)),
+      value (normaliseSnapped (range, (double) defaultPhysical)),
+      defaultValue (value.load()),
+      name (paramName)
+{
+}
+
+QvDawParameter::~QvDawParameter()
+{
+    cancelPendingUpdate();
+}
+
+float QvDawParameter::getValue() const                { return value.load(); }
+float QvDawParameter::getDefaultValue() const         { return defaultValue; }
+String QvDawParameter::getName (int) const            { return name; }
+String QvDawParameter::getLabel() const               { return label; }
+bool QvDawParameter::isMetaParameter() const          { return meta; }
+
+AudioProcessorParameter::Category QvDawParameter::getCategory() const { return category; }
+
+void QvDawParameter::setMeta (bool shouldBeMeta) noexcept
+{
+    if (! handedToHost)
+        meta = shouldBeMeta;
+}
+
+void QvDawParameter::setValue (float newValue)
+{
+    // Several host writes before the message thread runs become one registry change.
+    if (value.exchange (newValue) != newValue)
+        triggerAsyncUpdate();
+}
+
+String QvDawParameter::getText (float normalisedValue, int) const
+{
+    const auto physical = range.snapToLegalValue (range.convertFrom0to1 ((double) normalisedValue));
+    const auto scale = std::pow (10.0, (double) decimalPlaces);
+
+    // Halves round away from zero, not to the binary neighbour printf would pick.
+    return String (std::round (physical * scale) / scale, decimalPlaces);
+}
+
+float QvDawParameter::getValueForText (const String& text) const
+{
+    auto t = text.trimStart();
+
+    if (label.isNotEmpty() && t.endsWith (label))
+        t = t.dropLastCharacters (label.length());
+
+    while (t.startsWith ("+"))
+        t = t.substring (1).trimStart();
+
+    t = t.initialSectionContainingOnly ("0123456789.,-").replaceCharacter (',', '.');
+
+    return (float) jlimit (0.0, 1.0, range.convertTo0to1 (t.getDoubleValue()));
+}
+
+void QvDawParameter::handleAsyncUpdate()
+{
+    const auto physical = range.convertFrom0to1 ((double) value.load());
+    owner.setParamValue (this, id, (float) physical);
+}
+
+void QvDawParameter::paramValueChanged (int, float newValue)
+{
+    const auto normalised = normaliseSnapped (range, (double) newValue);
+    value.store (normalised);
+
+    // Passes through setValue, which finds the value unchanged and triggers nothing.
+    setValueNotifyingHost (normalised);
+}
+
+void QvDawParameter::paramGestureChanged (int, bool starting)
+{
+    if (starting)
+        beginChangeGesture();
+    else
+        endChangeGesture();
+}
+
+} // namespace juce

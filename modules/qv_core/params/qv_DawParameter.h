@@ -1,0 +1,71 @@
+namespace juce
+{
+
+/**
+    A host-visible parameter bound to one automatable id of the registry.
+
+    It is the only place where a physical value meets the host's normalised
+    0..1: host writes (any thread) are stored atomically and reach the registry
+    on the message thread through an async update; registry changes made by
+    anybody else are snapped, normalised and reported to the host, and registry
+    gestures become host edit gestures.
+*/
+class QvDawParameter : public AudioProcessorParameter,
+                       private AsyncUpdater,
+                       public QvParamsManager::AutomatableParamListener
+{
+public:
+    /** defaultValue is physical; it is snapped to the range before it is normalised. */
+    QvDawParameter (QvParamsManager& owner, int id, const String& name,
+                    NormalisableRange<double> range, float defaultValue, int versionHint);
+    ~QvDawParameter() override;
+
+    //==============================================================================
+    float getValue() const override;
+    void setValue (float newValue) override;
+    float getDefaultValue() const override;
+    String getName (int maximumStringLength) const override;
+    String getLabel() const override;
+    String getText (float normalisedValue, int maximumStringLength) const override;
+    float getValueForText (const String& text) const override;
+    bool isMetaParameter() const override;
+    Category getCategory() const override;
+
+    //==============================================================================
+    /** The automatable id, also the host index. */
+    int getId() const noexcept                                  { return id; }
+
+    /** The range between physical and normalised values. */
+    const NormalisableRange<double>& getRange() const noexcept  { return range; }
+
+    /** Marks the parameter as given to the framework; the meta flag is fixed from then on. */
+    void setHandedToHost() noexcept                             { handedToHost = true; }
+
+    /** Sets the meta flag; ignored once the parameter has been handed to the host. */
+    void setMeta (bool shouldBeMeta) noexcept;
+
+    //==============================================================================
+    void paramValueChanged (int id, float value) override;
+    void paramGestureChanged (int id, bool starting) override;
+
+protected:
+    QvParamsManager& owner;
+    const int32 id;
+    const NormalisableRange<double> range;
+
+private:
+    void handleAsyncUpdate() override;
+
+    std::atomic<float> value;
+    const float defaultValue;
+    bool handedToHost = false;
+    const String name;
+    const String label;
+    const Category category = genericParameter;
+    bool meta = false;
+    const int32 decimalPlaces = 2;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvDawParameter)
+};
+
+} // namespace juce

@@ -1,0 +1,169 @@
+namespace juce
+{
+
+QvParamsManager::QvParamsManager (QvPluginInstance& ownerInstance)
+    : owner (ownerInstance)
+{
+}
+
+QvParamsManager::~QvParamsManager() = default;
+
+void QvParamsManager::setParamValue (AutomatableParamListener* source, int id, float value)
+{
+    auto* record = params[id];
+
+    if (record == nullptr)
+        return;
+
+    record->value = value;
+
+    // Listeners may register others while being told, so the length is read on every step.
+    for (int i = 0; i < record->listeners.size(); ++i)
+        record->listeners.getUnchecked (i)->paramValueChanged (source, id, record->value);
+}
+
+void QvParamsManager::beginParamGesture (AutomatableParamListener* source, int id)
+{
+    auto* record = params[id];
+
+    if (record == nullptr)
+        return;
+
+    if (++record->gestureCount != 1)
+        return;
+
+    for (int i = 0; i < record->listeners.size(); ++i)
+        record->listeners.getUnchecked (i)->paramGestureChanged (source, id, true);
+}
+
+void QvParamsManager::endParamGesture (AutomatableParamListener* source, int id)
+{
+    auto* record = params[id];
+
+    // An unmatched end would otherwise drive the count negative and swallow
+    // every later gesture on this id for the rest of the session.
+    if (record == nullptr || record->gestureCount <= 0)
+        return;
+
+    if (--record->gestureCount != 0)
+        return;
+
+    for (int i = 0; i < record->listeners.size(); ++i)
+        record->listeners.getUnchecked (i)->paramGestureChanged (source, id, false);
+}
+
+void QvParamsManager::setNonAutomatableParamValue (NonAutomatableParamListener* source, int id, juce::var value)
+{
+    auto* record = nonAutomatableParams[id];
+
+    if (record == nullptr)
+        return;
+
+    record->value = value;
+
+    for (int i = 0; i < record->listeners.size(); ++i)
+    {
+        auto* listener = record->listeners.getUnchecked (i);
+
+        if (listener != source)
+            listener->nonAutomatableParamValueChanged (id, value);
+    }
+}
+
+void QvParamsManager::addHostParameter (AudioProcessorParameter* parameter)
+{
+    if (parameter == nullptr)
+        return;
+
+    auto* record = new AutomatableParameter();
+    record->hostParameter = parameter;
+    record->owner = this;
+    record->id = params.size();
+
+    if (auto* dawParameter = dynamic_cast<QvDawParameter*> (parameter))
+        record->value = (float) dawParameter->getRange().convertFrom0to1 ((double) dawParameter->getValue());
+
+    if (auto* listener = dynamic_cast<AutomatableParamListener*> (parameter))
+        record->listeners.add (listener);
+
+    params.add (record);
+}
+
+void QvParamsManager::addNonAutomatableParam (const var& initialValue)
+{
+    auto* record = new NonAutomatableParamData();
+    record->value = initialValue;
+    nonAutomatableParams.add (record);
+}
+
+void QvParamsManager::addParamListener (AutomatableParamListener* listener, int id, ListenerInitState initState)
+{
+    auto* record = params[id];
+
+    if (record == nullptr || listener == nullptr)
+        return;
+
+    record->listeners.addIfNotAlreadyThere (listener);
+
+    if (initState == notifyOnRegistration)
+        listener->paramValueChanged (nullptr, id, record->value);
+}
+
+void QvParamsManager::addNonAutomatableParamListener (NonAutomatableParamListener* listener, int id, ListenerInitState initState)
+{
+    auto* record = nonAutomatableParams[id];
+
+    if (record == nullptr || listener == nullptr)
+        return;
+
+    record->listeners.addIfNotAlreadyThere (listener);
+
+    if (initState == notifyOnRegistration)
+        listener->nonAutomatableParamValueChanged (id, record->value);
+}
+
+void QvParamsManager::removeParamListener (AutomatableParamListener* listener, int id)
+{
+    if (auto* record = params[id])
+        record->listeners.removeAllInstancesOf (listener);
+}
+
+void QvParamsManager::removeNonAutomatableParamListener (NonAutomatableParamListener* listener, int id)
+{
+    if (auto* record = nonAutomatableParams[id])
+        record->listeners.removeAllInstancesOf (listener);
+}
+
+float QvParamsManager::getParamValue (int id) const noexcept
+{
+    if (auto* record = params[id])
+        return record->value;
+
+    return 0.0f;
+}
+
+var QvParamsManager::getNonAutomatableParamValue (int id) const
+{
+    if (auto* record = nonAutomatableParams[id])
+        return record->value;
+
+    return var (-1);
+}
+
+AudioProcessorParameter* QvParamsManager::getHostParameter (int id) const noexcept
+{
+    if (auto* record = params[id])
+        return record->hostParameter;
+
+    return nullptr;
+}
+
+int QvParamsManager::getGestureCount (int id) const noexcept
+{
+    if (auto* record = params[id])
+        return record->gestureCount;
+
+    return 0;
+}
+
+} // namespace juce

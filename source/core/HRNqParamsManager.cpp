@@ -1,0 +1,298 @@
+#include "core/HRNqParamsManager.h"
+#include "core/HRNqPluginInstance.h"
+#include "gui/theme/QvIdentifiers.h"
+
+using namespace ParamData;
+
+namespace
+{
+    int roundHalfEven (double v) noexcept
+    {
+        return (int) std::nearbyint (v);
+    }
+
+    /** The entry of a sorted position table nearest to a; ties go to the upper entry. */
+    template <size_t N>
+    int nearestEntry (const int (&table)[N], int a) noexcept
+    {
+        int low = 0, high = (int) N;
+        int b = table[0];
+
+        while (low < high)
+        {
+            const int middle = (low + high) / 2;
+            b = table[middle];
+
+            if (b <= a)
+            {
+                if (middle + 1 < (int) N && table[middle + 1] > a)
+                    return (a - b) >= (table[middle + 1] - a) ? table[middle + 1] : b;
+
+                low = middle + 1;
+            }
+            else
+            {
+                if (middle >= 1 && table[middle - 1] < a)
+                    return (a - table[middle - 1]) < (b - a) ? table[middle - 1] : b;
+
+                high = middle;
+            }
+        }
+
+        return b;
+    }
+
+    /** A 0..10 knob range whose every conversion lands on a table position. */
+    template <size_t N>
+    juce::NormalisableRange<double> positionTableRange (const int (&table)[N])
+    {
+        return { 0.0, 10.0,
+                 [&table] (double, double, double normalised) { return nearestEntry (table, roundHalfEven (normalised * 100.0)) / 10.0; },
+                 [&table] (double, double, double position)   { return nearestEntry (table, roundHalfEven (position * 10.0)) / 100.0; },
+                 [&table] (double, double, double position)   { return nearestEntry (table, roundHalfEven (position * 10.0)) / 10.0; } };
+    }
+
+    bool isKnobWithTableA (int id) noexcept
+    {
+        return id == loBoost || id == loCut || id == hiBoostCurve || id == hiBoost;
+    }
+}
+
+//==============================================================================
+HRNqParamsManager::HRNqParamsManager (HRNqPluginInstance& owningInstance)
+    : QvParamsManager (owningInstance),
+      instance (owningInstance)
+{
+}
+
+HRNqParamsManager::~HRNqParamsManager()
+{
+    cancelPendingUpdate();
+
+    for (int id = 0; id < getNumParams(); ++id)
+        removeParamListener (&undoManager, id);
+
+    barriers.clear();
+}
+
+void HRNqParamsManager::createParameters()
+{
+    jassert (getNumParams() == 0);
+
+    for (int id = 0; id < numParams; ++id)
+    {
+        juce::AudioProcessorParameter* parameter = nullptr;
+        const juce::String name (paramName[id]);
+        const auto defaultValue = snapshotRowDefaults[id];
+
+        switch (id)
+        {
+            case engage:
+            case hpfEngage:
+            case lpfEngage:
+                parameter = new juce::QvDawParameterBool (*this, id, name, (int) defaultValue, versionHints[id]);
+                break;
+
+            case loHz:
+            case hiBoostKHz:
+            case hiCutKHz:
+            case hpfSlope:
+            case lpfSlope:
+                parameter = new juce::QvDawParameterChoice (*this, id, name, getChoicesForId (id), (int) defaultValue, versionHints[id]);
+                break;
+
+            case snapshot:
+            {
+                auto* snapshotParameter = new juce::QvSnapshotParameter (*this, id, name, getChoicesForId (id), 0, versionHints[id]);
+                snapshotParameter->setMeta (true);
+                parameter = snapshotParameter;
+                break;
+            }
+
+            default:
+                // Built before "QUANTIZE KNOBS" exists, so the host always sees the quantised ranges.
+                parameter = new juce::QvDawParameter (*this, id, name, getRangeForId (id), defaultValue, versionHints[id]);
+                break;
+        }
+
+        addHostParameter (parameter);
+
+        for (auto& row : presetManager.snapshots)
+            row[id] = defaultValue;
+
+        undoManager.currentEntry[id] = defaultValue;
+        addParamListener (&undoManager, id, registerSilently);
+    }
+
+    for (int id = 0; id < numNonAutomatableParams; ++id)
+    {
+        addNonAutomatableParam (getNonAutomatableDefault (id));
+        barriers.add (new juce::ThreadBarierNonAutomatableParameter (*this, id));
+    }
+}
+
+//==============================================================================
+void HRNqParamsManager::setParamValue (AutomatableParamListener* source, int id, float value)
+{
+    if (id < 0 || id >= getNumParams())
+        return;
+
+    QvParamsManager::setParamValue (source, id, value);
+
+    if (id != snapshot)
+    {
+        presetManager.snapshots[presetManager.currentSnapshot][id] = value;
+        return;
+    }
+
+    // NaN would otherwise select an undefined row.
+    const auto index = std::isnan (value) ? 0.0f : juce::jlimit (0.0f, (float) (numSnapshots - 1), std::trunc (value));
+    presetManager.currentSnapshot = (int) index;
+
+    for (auto& row : presetManager.snapshots)
+        row[snapshot] = value;
+
+    triggerAsyncUpdate();
+}
+
+void HRNqParamsManager::setNonAutomatableParamValue (NonAutomatableParamListener* source, int id, juce::var value)
+{
+    if (id == isConnected && ! (bool) value)
+        for (auto meter : { hardwareInLevelL, hardwareInLevelR, hardwareOutLevelL, hardwareOutLevelR })
+            if (auto* barrier = barriers[meter])
+                barrier->setValue (-100.0);
+
+    QvParamsManager::setNonAutomatableParamValue (source, id, std::move (value));
+}
+
+bool HRNqParamsManager::commandListenerCallback (juce::QvCommand* command)
+{
+    if (command == nullptr)
+        return false;
+
+    const auto& name = command->name;
+
+    // The clipboard and undo actions are owned by this registry; they are consumed
+    // here even when there is nothing to do, so they never fall through.
+    return name == Ids::qvHRNq::copy
+        || name == Ids::qvHRNq::paste
+        || name == Ids::qvHRNq::pasteToAll
+        || name == Ids::qvHRNq::undo
+        || name == Ids::qvHRNq::redo;
+}
+
+void HRNqParamsManager::handleAsyncUpdate()
+{
+    recallSnapshot (presetManager.currentSnapshot);
+}
+
+void HRNqParamsManager::recallSnapshot (int index)
+{
+    setNonAutomatableParamValue (nullptr, accessibilityCommand, (int) bulkSnapshotRecall);
+
+    for (int id = 0; id < numParams; ++id)
+    {
+        if (id == snapshot)
+            continue;
+
+        // Ids 0..11 follow the user's recall flags; the digital-path ids after
+        // "SNAPSHOT" have no flag of their own and always follow the snapshot.
+        if (id < snapshot && ! (bool) getNonAutomatableParamValue (snapshotEngage + id))
+            continue;
+
+        beginParamGesture (nullptr, id);
+        setParamValue (nullptr, id, presetManager.snapshots[index][id]);
+        endParamGesture (nullptr, id);
+    }
+
+    setNonAutomatableParamValue (nullptr, accessibilityCommand, (int) bulkIdle);
+}
+
+//==============================================================================
+juce::NormalisableRange<double> HRNqParamsManager::getRangeForId (int id) const
+{
+    // Before the non-automatable values exist the knobs count as quantised.
+    const auto quantize = getNumNonAutomatableParams() > quantizeKnobs
+                              ? (bool) getNonAutomatableParamValue (quantizeKnobs)
+                              : (bool) juce::var (-1);
+
+    return getQuantizedRangeForId (id, quantize);
+}
+
+juce::NormalisableRange<double> HRNqParamsManager::getQuantizedRangeForId (int id, bool quantize)
+{
+    if (isKnobWithTableA (id))
+        return quantize ? positionTableRange (knobTableA) : juce::NormalisableRange<double> (0.0, 10.0, 0.1);
+
+    switch (id)
+    {
+        case hiCut:         return quantize ? positionTableRange (knobTableB) : positionTableRange (knobTableC);
+        case gain:          return { -8.0, 8.0, quantize ? 1.0 : 0.1 };
+        case hpfFrequency:  return { 20.0, 250.0, (double) 0.1f };
+        case lpfFrequency:  return { 1000.0, 20000.0, (double) 0.01f };
+        case thd:           return { 0.0, 100.0, 0.1 };
+        case makeup:        return { -10.0, 10.0, 0.1 };
+        default:            return { 0.0, 1.0 };
+    }
+}
+
+juce::StringArray HRNqParamsManager::getChoicesForId (int id)
+{
+    switch (id)
+    {
+        case engage:
+        case hpfEngage:
+        case lpfEngage:     return { "OFF", "ON" };
+        case loHz:          return { "20", "30", "60", "100" };
+        case hiBoostKHz:    return { "3", "4", "5", "6", "8", "10", "12", "16", "20", "28" };
+        case hiCutKHz:      return { "5", "10", "20" };
+        case hpfSlope:
+        case lpfSlope:      return { "12db/oct", "24db/oct" };
+
+        case snapshot:
+        {
+            juce::StringArray numbers;
+
+            for (int i = 1; i <= numSnapshots; ++i)
+                numbers.add (juce::String (i));
+
+            return numbers;
+        }
+
+        default:            return { "CHOICE 1", "CHOICE 2" };
+    }
+}
+
+int HRNqParamsManager::getIdFromChoiceValue (int id, float value)
+{
+    switch (id)
+    {
+        case engage:
+        case hpfEngage:
+        case lpfEngage:
+            return roundHalfEven (value) != 0 ? 1 : 0;
+
+        case loHz:
+            return value < 25.0f ? 0 : value < 45.0f ? 1 : value < 80.0f ? 2 : 3;
+
+        case hiBoostKHz:
+        {
+            static constexpr float limits[] = { 3500, 4500, 5500, 6500, 9000, 11000, 14000, 18000, 24000 };
+            int index = 0;
+
+            while (index < (int) std::size (limits) && ! (value < limits[index]))
+                ++index;
+
+            return index;
+        }
+
+        case hiCutKHz:
+            return value < 7500.0f ? 0 : value < 15000.0f ? 1 : 2;
+
+        case snapshot:
+            return roundHalfEven (value) + 1;
+
+        default:
+            return 0;
+    }
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <qv_core/qv_core.h>
+
+#include "core/HRNqPresetManager.h"
+#include "core/HRNqUndoManager.h"
+#include "core/ParamData.h"
+
+class HRNqPluginInstance;
+
+/**
+    The plug-in's parameter registry: the generic registry plus the snapshot
+    store, the undo manager, command handling, the table lookups and one
+    thread hand-off per non-automatable value.
+*/
+class HRNqParamsManager : public juce::QvParamsManager,
+                          public juce::CommandListener,
+                          private juce::AsyncUpdater
+{
+public:
+    explicit HRNqParamsManager (HRNqPluginInstance& instance);
+    ~HRNqParamsManager() override;
+
+    /** Creates the 19 host parameters and 57 non-automatable values in id order,
+        fills every snapshot row with its defaults and puts the undo manager on
+        every automatable id. Called once, while the processor is built. */
+    void createParameters();
+
+    //==============================================================================
+    /** Stores, notifies, then keeps the current snapshot row up to date; a change
+        of "SNAPSHOT" selects a row and schedules its recall. */
+    void setParamValue (AutomatableParamListener* source, int id, float value) override;
+
+    /** Falling "IS CONNECTED" also drops the four unit meters to -100 dB. */
+    void setNonAutomatableParamValue (NonAutomatableParamListener* source, int id, juce::var value) override;
+
+    /** Consumes copy, paste, paste to all, undo and redo. */
+    bool commandListenerCallback (juce::QvCommand* command) override;
+
+    //==============================================================================
+    /** Range of an automatable id for the current "QUANTIZE KNOBS" setting. */
+    juce::NormalisableRange<double> getRangeForId (int id) const;
+
+    /** Range of an id for a given knob-quantising setting. */
+    static juce::NormalisableRange<double> getQuantizedRangeForId (int id, bool quantize);
+
+    /** Choice texts of a choice or switch id. */
+    static juce::StringArray getChoicesForId (int id);
+
+    /** The choice index a value selects; frequency choices take their value in Hz. */
+    static int getIdFromChoiceValue (int id, float value);
+
+    //==============================================================================
+    /** The hand-off object of a non-automatable id, for writers on other threads; null outside the table. */
+    juce::ThreadBarierNonAutomatableParameter* getThreadBarrier (int id) const noexcept { return barriers[id]; }
+
+    HRNqPluginInstance& getPluginInstance() const noexcept { return instance; }
+    HRNqUndoManager& getUndoManager() noexcept             { return undoManager; }
+    HRNqPresetManager& getPresetManager() noexcept         { return presetManager; }
+
+private:
+    void handleAsyncUpdate() override;
+    void recallSnapshot (int index);
+
+    HRNqPluginInstance& instance;
+    HRNqUndoManager undoManager { *this };
+    HRNqPresetManager presetManager { this };
+    juce::OwnedArray<juce::ThreadBarierNonAutomatableParameter> barriers;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HRNqParamsManager)
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <qv_core/qv_core.h>
+#include <qv_meters/qv_meters.h>
+
+#include "core/HRNqParamsManager.h"
+#include "hid/HRNqHidBridge.h"
+#include "hid/HRNqHidManager.h"
+
+/**
+    The audio processor the host creates, one per plug-in instance: it owns the
+    registry, the digital path, the analyser engine and the link to a unit, and
+    shares the process-wide unit manager with the other instances.
+*/
+class HRNqPluginInstance : public juce::QvPluginInstance,
+                           public juce::CommandManager,
+                           public juce::Timer,
+                           public juce::QvParamsManager::AutomatableParamListener
+{
+public:
+    HRNqPluginInstance();
+    ~HRNqPluginInstance() override;
+
+    //==============================================================================
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    using juce::QvPluginInstance::processBlock;
+
+    //==============================================================================
+    void paramValueChanged (int id, float value) override;
+    void commandFallback (std::unique_ptr<juce::QvCommand> command) override;
+    void timerCallback() override;
+
+    /** Gives back the claimed unit, drops the bridge and restarts the claiming timer. */
+    void disconnectUnit();
+
+    //==============================================================================
+    HRNqParamsManager& getParamsManager() noexcept       { return paramsManager; }
+    HRNqHidManager* getHidManager() const noexcept       { return hidManager; }
+    HRNqHidBridge* getHidBridge() const noexcept         { return hidBridge.get(); }
+    juce::QvFftProcessor& getFftProcessor() noexcept     { return fftProcessor; }
+
+    /** True while a device-selector request waits for the next window. */
+    bool hasPendingCommand() const noexcept              { return pendingCommand != nullptr; }
+
+private:
+    static BusesProperties makeBuses();
+    static std::unique_ptr<juce::QvParamsManager> createParamsManager (HRNqPluginInstance& owner);
+
+    HRNqParamsManager& paramsManager;
+    HRNqHidManager* hidManager = nullptr;
+    std::unique_ptr<HRNqHidBridge> hidBridge;
+    juce::ThreadBarierNonAutomatableParameter isConnectedBarrier;
+    std::unique_ptr<juce::QvCommand> pendingCommand;
+    std::unique_ptr<juce::FileChooser> presetChooser;
+    juce::File presetFolder;
+    juce::QvFftProcessor fftProcessor;
+    std::vector<juce::AudioBuffer<float>> analyserBuffers;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HRNqPluginInstance)
+};

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "MessageLoop.h"
+#include "RecordingListeners.h"
+#include "core/HRNqPluginInstance.h"
+
+using namespace ParamData;
+using qvtest::RecordingParamListener;
+
+namespace
+{
+/** Stands where the host stands: hears what the parameters report. */
+struct HostSide : juce::AudioProcessorParameter::Listener
+{
+    void parameterValueChanged (int index, float value) override   { values.emplace_back (index, value); }
+    void parameterGestureChanged (int index, bool starting) override { gestures.emplace_back (index, starting); }
+
+    std::vector<std::pair<int, float>> values;
+    std::vector<std::pair<int, bool>> gestures;
+};
+
+struct HostParameters : ::testing::Test
+{
+    void SetUp() override
+    {
+        for (auto* p : processor.getParameters())
+            p->addListener (&host);
+    }
+
+    void TearDown() override
+    {
+        for (auto* p : processor.getParameters())
+            p->removeListener (&host);
+    }
+
+    juce::AudioProcessorParameter& param (int id) { return *processor.getParameters()[id]; }
+
+    HRNqPluginInstance processor;
+    HRNqParamsManager& registry = processor.getParamsManager();
+    HostSide host;
+};
+
+TEST_F (HostParameters, HostSeesNineteenParametersInIdOrder)
+{
+    const auto& params = processor.getParameters();
+    ASSERT_EQ (params.size(), numParams);
+
+    for (int id = 0; id < numParams; ++id)
+    {
+        EXPECT_EQ (params[id]->getParameterIndex(), id);
+        EXPECT_EQ (params[id]->getName (4), juce::String (paramName[id]));   // never shortened
+        EXPECT_EQ (params[id]->isMetaParameter(), id == snapshot);
+        EXPECT_EQ (params[id]->getLabel(), "");
+        EXPECT_EQ (params[id]->getCategory(), juce::AudioProcessorParameter::genericParameter);
+        EXPECT_EQ (params[id]->getVersionHint(), versionHints[id]);
+    }
+
+    EXPECT_TRUE (param (engage).isBoolean());
+    EXPECT_TRUE (param (hpfSlope).isDiscrete());
+    EXPECT_EQ (param (hiBoostKHz).getNumSteps(), 10);
+    EXPECT_FLOAT_EQ (param (engage).getDefaultValue(), 1.0f);
+    EXPECT_FLOAT_EQ (param (lpfFrequency).getDefaultValue(), 1.0f);
+    EXPECT_FLOAT_EQ (param (gain).getDefaultValue(), 0.5f);
+}
+
+TEST_F (HostParameters, TextConversions)
+{
+    struct Case { int id; float normalised; const char* text; };
+
+    for (auto c : { Case { hpfFrequency, 0.0f, "20.00" }, Case { gain, 0.5f, "0.00" }, Case { snapshot, 1.0f, "32" },
+                    Case { loHz, 0.4f, "30" }, Case { hpfSlope, 1.0f, "24db/oct" }, Case { engage, 0.0f, "OFF" },
+                    Case { loBoost, 0.333f, "3.20" }, Case { makeup, 0.0f, "-10.00" } })
+        EXPECT_EQ (param (c.id).getText (c.normalised, 2), c.text) << paramName[c.id];
+
+    struct Parse { int id; const char* text; float normalised; };
+
+    for (auto c : { Parse { thd, "+ 12,5 dB", 0.125f }, Parse { gain, "", 0.5f }, Parse { hpfFrequency, "abc", 0.0f },
+                    Parse { makeup, "-20", 0.0f }, Parse { makeup, "5", 0.75f },
+                    Parse { hpfSlope, "24db/oct", 1.0f }, Parse { hpfSlope, "24 dB/oct", 0.0f },
+                    Parse { engage, "ON", 1.0f }, Parse { snapshot, "17", 16.0f / 31.0f } })
+        EXPECT_NEAR (param (c.id).getValueForText (c.text), c.normalised, 1e-6) << paramName[c.id] << " '" << c.text << "'";
+}
+
+TEST_F (HostParameters, HostWritesReachTheRegistryOnceOnTheMessageThread)
+{
+    RecordingParamListener watcher;
+    registry.addParamListener (&watcher, loHz, juce::QvParamsManager::registerSilently);
+    registry.addParamListener (&watcher, loBoost, juce::QvParamsManager::registerSilently);
+
+    std::thread hostThread ([this]
+    {
+        param (loHz).setValue (0.4f);
+        param (loHz).setValue (0.4f);
+        param (loBoost).setValue (0.333f);
+    });
+    hostThread.join();
+
+    EXPECT_TRUE (watcher.events.empty());   // nothing happens off the message thread
+    qvtest::pumpMessages (30);
+
+    // No snapping on the way in: the plain range gives the in-between value.
+    EXPECT_EQ (watcher.valuesOf (loHz).size(), 1u);
+    EXPECT_FLOAT_EQ (registry.getParamValue (loHz), 1.2f);
+    EXPECT_FLOAT_EQ (registry.getParamValue (loBoost), 3.2f);
+
+    // The host's own change is not reported back to the host.
+    EXPECT_TRUE (host.values.empty());
+
+    registry.removeParamListener (&watcher, loHz);
+    registry.removeParamListener (&watcher, loBoost);
+}
+
+TEST_F (HostParameters, RegistryChangesReachTheHostSnappedWithGestures)
+{
+    registry.beginParamGesture (nullptr, gain);
+    registry.setParamValue (nullptr, gain, 0.5f);
+    registry.endParamGesture (nullptr, gain);
+
+    ASSERT_EQ (host.values.size(), 1u);
+    EXPECT_EQ (host.values[0].first, gain);
+    EXPECT_FLOAT_EQ (host.values[0].second, 0.5625f);   // the host's step is 1 dB
+    EXPECT_FLOAT_EQ (registry.getParamValue (gain), 0.5f);
+    EXPECT_EQ (host.gestures, (std::vector<std::pair<int, bool>> { { gain, true }, { gain, false } }));
+
+    // Reporting to the host does not start a round trip back into the registry.
+    RecordingParamListener watcher;
+    registry.addParamListener (&watcher, gain, juce::QvParamsManager::registerSilently);
+    qvtest::pumpMessages (30);
+    EXPECT_TRUE (watcher.events.empty());
+    registry.removeParamListener (&watcher, gain);
+}
+} // namespace

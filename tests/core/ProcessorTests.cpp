@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "MessageLoop.h"
+#include "core/HRNqPluginInstance.h"
+#include "gui/theme/QvIdentifiers.h"
+
+using namespace ParamData;
+
+namespace
+{
+TEST (Processor, WhatTheHostSees)
+{
+    HRNqPluginInstance p;
+
+    EXPECT_EQ (p.getName(), "QV HRN");
+    EXPECT_EQ (p.getNumPrograms(), 1);
+    EXPECT_EQ (p.getCurrentProgram(), 0);
+    EXPECT_EQ (p.getProgramName (0), "Default");
+    EXPECT_FALSE (p.acceptsMidi());
+    EXPECT_TRUE (p.producesMidi());
+    EXPECT_FALSE (p.isMidiEffect());
+    EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
+    EXPECT_TRUE (p.hasEditor());
+    EXPECT_FALSE (p.supportsDoublePrecisionProcessing());
+
+    ASSERT_EQ (p.getBusCount (true), 1);
+    ASSERT_EQ (p.getBusCount (false), 1);
+    EXPECT_EQ (p.getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (p.getBus (true, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (p.getBus (false, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
+
+    // Any layout is accepted; the audio path adapts to what it is given.
+    auto monoIn = p.getBusesLayout();
+    monoIn.inputBuses.getReference (0) = juce::AudioChannelSet::mono();
+    EXPECT_TRUE (p.checkBusesLayoutSupported (monoIn));
+}
+
+TEST (Processor, InstancesShareOneUnitManagerUntilTheLastLeaves)
+{
+    auto first = std::make_unique<HRNqPluginInstance>();
+    auto second = std::make_unique<HRNqPluginInstance>();
+
+    auto* manager = first->getHidManager();
+    ASSERT_NE (manager, nullptr);
+    EXPECT_EQ (manager, second->getHidManager());
+    EXPECT_EQ (manager->instanceCount, 2);
+    EXPECT_TRUE (manager->isThreadRunning());
+
+    first.reset();
+    EXPECT_EQ (HRNqHidManager::singletonHolder.instance, manager);
+    EXPECT_EQ (manager->instanceCount, 1);
+
+    second.reset();
+    EXPECT_EQ (HRNqHidManager::singletonHolder.instance, nullptr);
+
+    // A processor made afterwards starts a fresh manager.
+    HRNqPluginInstance third;
+    ASSERT_NE (third.getHidManager(), nullptr);
+    EXPECT_EQ (third.getHidManager()->instanceCount, 1);
+    EXPECT_TRUE (third.getHidManager()->isThreadRunning());
+}
+
+TEST (Processor, DeviceSelectorRequestWaitsForTheNextWindow)
+{
+    struct Menu : juce::CommandListener
+    {
+        bool commandListenerCallback (juce::QvCommand* c) override
+        {
+            if (c->name != Ids::qvHRNq::showDeviceSelector)
+                return false;
+
+            ++opened;
+            return true;
+        }
+
+        int opened = 0;
+    } menu;
+
+    HRNqPluginInstance p;
+    p.sendCommand (std::make_unique<juce::QvCommand> (Ids::qvHRNq::showDeviceSelector));
+    qvtest::pumpMessages (20);
+    EXPECT_TRUE (p.hasPendingCommand());
+
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditorIfNeeded());
+        p.addCommandListener (&menu);   // the window's menu bar registers itself while it is built
+        EXPECT_FALSE (p.hasPendingCommand());
+        qvtest::pumpMessages (20);
+        p.removeCommandListener (&menu);
+    }
+
+    EXPECT_EQ (menu.opened, 1);
+
+    std::unique_ptr<juce::AudioProcessorEditor> again (p.createEditorIfNeeded());
+    qvtest::pumpMessages (20);
+    EXPECT_EQ (menu.opened, 1);
+}
+
+TEST (Processor, PassesAudioAndMidiThroughUntouchedBeforeTheDigitalPath)
+{
+    HRNqPluginInstance p;
+    p.prepareToPlay (48000.0, 256);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 256; ++i)
+            buffer.setSample (c, i, std::sin ((float) i * 0.01f * (float) (c + 1)));
+
+    juce::AudioBuffer<float> original (buffer);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), 3);
+
+    p.processBlock (buffer, midi);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ (buffer.getSample (c, i), original.getSample (c, i));
+
+    EXPECT_EQ (midi.getNumEvents(), 1);
+}
+} // namespace

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace
+{
+const char* const expectedNames[] = {
+    "ENGAGE", "LO BOOST", "LO CUT", "LO Hz", "HI BOOST CURVE", "HI BOOST", "HI BOOST KHz", "HI CUT",
+    "HI CUT KHz", "GAIN", "HPF FREQUENCY", "HPF ENGAGE", "SNAPSHOT", "HPF SLOPE", "LPF FREQUENCY",
+    "LPF ENGAGE", "LPF SLOPE", "THD", "MAKEUP"
+};
+
+/** The default of every parameter as the host prints it. */
+const char* const expectedDefaultTexts[] = {
+    "ON", "0.00", "0.00", "20", "0.00", "0.00", "3", "0.00", "5", "0.00", "20.00", "OFF", "1",
+    "24db/oct", "20000.00", "OFF", "24db/oct", "0.00", "0.00"
+};
+
+struct HostedPlugin : ::testing::Test
+{
+    static juce::File bundle() { return juce::File (juce::String (QV_VST3_BUNDLE)); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (bundle().isDirectory()) << bundle().getFullPathName();
+
+        format.findAllTypesForFile (types, bundle().getFullPathName());
+        ASSERT_EQ (types.size(), 1);
+
+        juce::String error;
+        instance = format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
+        ASSERT_NE (instance, nullptr) << error;
+    }
+
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+};
+
+TEST_F (HostedPlugin, FactoryReportsTheIdentity)
+{
+    const auto& d = *types[0];
+    EXPECT_EQ (d.name, "QV HRN");
+    EXPECT_EQ (d.manufacturerName, "Quorvane");
+    EXPECT_EQ (d.version, "1.0.6");
+    EXPECT_EQ (d.category, "Fx|EQ");
+    EXPECT_FALSE (d.isInstrument);
+    EXPECT_EQ (d.numInputChannels, 2);
+    EXPECT_EQ (d.numOutputChannels, 2);
+    EXPECT_EQ (instance->getName(), "QV HRN");
+}
+
+TEST_F (HostedPlugin, ParametersInIdOrderWithNamesTextsAndDefaults)
+{
+    const auto& params = instance->getParameters();
+
+    // VST3 needs an exported bypass; the framework's client appends its own after ours.
+    ASSERT_GE (params.size(), 19);
+
+    for (int id = 0; id < 19; ++id)
+    {
+        auto* p = params[id];
+        EXPECT_EQ (p->getName (100), expectedNames[id]) << id;
+        EXPECT_EQ (p->getText (p->getDefaultValue(), 100), expectedDefaultTexts[id]) << expectedNames[id];
+        EXPECT_FLOAT_EQ (p->getValue(), p->getDefaultValue()) << expectedNames[id];
+
+        if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
+            EXPECT_EQ (withId->getParameterID(), juce::String (id));
+    }
+
+    EXPECT_EQ (params[3]->getNumSteps(), 4);
+    EXPECT_EQ (params[6]->getText (1.0f, 100), "28");
+    EXPECT_EQ (params[13]->getText (0.0f, 100), "12db/oct");
+    EXPECT_EQ (params[12]->getText (1.0f, 100), "32");
+
+    for (int i = 19; i < params.size(); ++i)
+        EXPECT_EQ (params[i]->getName (100), "Bypass");
+}
+
+TEST_F (HostedPlugin, StereoBusesAndAProcessedBlock)
+{
+    ASSERT_EQ (instance->getBusCount (true), 1);
+    ASSERT_EQ (instance->getBusCount (false), 1);
+    EXPECT_EQ (instance->getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (instance->getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (instance->getBus (true, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (instance->getBus (false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+
+    instance->prepareToPlay (48000.0, 512);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 512; ++i)
+            buffer.setSample (c, i, 0.5f * std::sin (0.05f * (float) i + (float) c));
+
+    const juce::AudioBuffer<float> input (buffer);
+    juce::MidiBuffer midi;
+    instance->processBlock (buffer, midi);
+
+    // At the defaults (filters off, no saturation, engaged) the block comes back as it went in.
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_NEAR (buffer.getSample (c, i), input.getSample (c, i), 1e-6f) << c << ":" << i;
+
+    EXPECT_TRUE (midi.isEmpty());
+    instance->releaseResources();
+}
+
+} // namespace
