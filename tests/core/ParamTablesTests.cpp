@@ -34,7 +34,13 @@ INSTANTIATE_TEST_SUITE_P (Tables, KnobSnapping, ::testing::Values (
     SnapCase { hiCut, false, 2.4, 2.5 },
     SnapCase { loCut, false, 3.14, 3.1 },      // free knobs step by 0.1
     SnapCase { gain, true, 0.5, 1.0 },
-    SnapCase { gain, false, 0.56, 0.6 }));
+    SnapCase { gain, false, 0.56, 0.6 }),
+    [] (const ::testing::TestParamInfo<SnapCase>& info)
+    {
+        auto name = juce::String (paramName[info.param.id]).retainCharacters ("ABCDEFGHIJKLMNOPQRSTUVWXYZ")
+                  + (info.param.quantize ? "_quantised_" : "_free_") + juce::String (info.index);
+        return name.toStdString();
+    });
 
 TEST (ParamTables, PositionTableConversionsAgree)
 {

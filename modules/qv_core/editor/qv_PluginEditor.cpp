@@ -1,8 +1,8 @@
 namespace juce
 {
 
-QvPluginEditor::QvPluginEditor (AudioProcessor& processor)
-    : AudioProcessorEditor (processor)
+QvPluginEditor::QvPluginEditor (AudioProcessor& owner)
+    : AudioProcessorEditor (owner)
 {
 }
 

@@ -26,7 +26,7 @@ public:
         Array<EditorParamListener*> listeners;
     };
 
-    explicit QvPluginEditor (AudioProcessor& processor);
+    explicit QvPluginEditor (AudioProcessor& owner);
     ~QvPluginEditor() override;
 
     /** Stores value and tells every listener of id but source; ids outside the table are ignored. */

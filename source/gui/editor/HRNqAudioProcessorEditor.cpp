@@ -7,8 +7,8 @@ namespace
     constexpr int designHeight = 160;
 }
 
-HRNqAudioProcessorEditor::HRNqAudioProcessorEditor (HRNqPluginInstance& processor, HRNqParamsManager& params)
-    : QvPluginEditor (processor), registry (params)
+HRNqAudioProcessorEditor::HRNqAudioProcessorEditor (HRNqPluginInstance& owner, HRNqParamsManager& params)
+    : QvPluginEditor (owner), registry (params)
 {
     auto* scale = new EditorParamData();
     scale->value = 1.0;
