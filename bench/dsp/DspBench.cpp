@@ -1,0 +1,229 @@
+// Cost of the digital audio path per stereo sample frame at 48 kHz, block 512,
+// run the way the audio callback runs it (filter bank, then output stage), and
+// of a bare cascade of the same number of framework state-variable stages on
+// the same data. At the end each case is printed as a ratio to that cascade.
+//
+//   qv_dsp_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+#include <benchmark/benchmark.h>
+
+#include "dsp/HrnThd.h"
+#include "dsp/VHRN_DspEq.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <iostream>
+#include <map>
+
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    constexpr int numChannels = 2;
+
+    using Eq = VHRN_DspEq<float>;
+
+    juce::AudioBuffer<float> makeInput()
+    {
+        juce::Random random (42);
+        juce::AudioBuffer<float> b (numChannels, blockSize);
+
+        for (int c = 0; c < numChannels; ++c)
+            for (int i = 0; i < blockSize; ++i)
+                b.setSample (c, i, random.nextFloat() - 0.5f);
+
+        return b;
+    }
+
+    void copyInput (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& input)
+    {
+        for (int c = 0; c < numChannels; ++c)
+            buffer.copyFrom (c, 0, input, c, 0, blockSize);
+    }
+
+    /** The filter bank and output stage, set up as the processor sets them up. */
+    struct AudioPath
+    {
+        AudioPath (double thdPercent, int filterState)
+        {
+            thd.setThd (thdPercent);
+            thd.setMakeup (0.0);
+            thd.setEngage (true);
+
+            bank.prepare (sampleRate, blockSize, numChannels);
+            setFilters (80.0, 12000.0, filterState);
+            thd.prepare (sampleRate);
+
+            juce::AudioBuffer<float> silence (numChannels, blockSize);
+
+            for (int i = 0; i < 20; ++i)
+            {
+                silence.clear();
+                process (silence);
+            }
+        }
+
+        void setFilters (double hpfCutoff, double lpfCutoff, int state)
+        {
+            bank.setTargetCutoff (Eq::FilterId::hpf, hpfCutoff);
+            bank.setTargetState (Eq::FilterId::hpf, state);
+            bank.setTargetCutoff (Eq::FilterId::lpf, lpfCutoff);
+            bank.setTargetState (Eq::FilterId::lpf, state);
+            bank.publishChanges();
+        }
+
+        void process (juce::AudioBuffer<float>& buffer)
+        {
+            bank.process (buffer, blockSize);
+            thd.process (buffer, blockSize);
+        }
+
+        Eq bank;
+        HrnThd<float> thd;
+    };
+
+    void runAudioPath (benchmark::State& state, double thdPercent, int filterState, bool rampEveryBlock)
+    {
+        AudioPath path (thdPercent, filterState);
+        const auto input = makeInput();
+        juce::AudioBuffer<float> buffer (numChannels, blockSize);
+        bool flip = false;
+
+        for (auto _ : state)
+        {
+            if (rampEveryBlock)
+            {
+                // A new cutoff every block restarts the 20 ms sweeps, so they never settle.
+                flip = ! flip;
+                path.setFilters (flip ? 160.0 : 80.0, flip ? 6000.0 : 12000.0, filterState);
+            }
+
+            copyInput (buffer, input);
+            path.process (buffer);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+            benchmark::ClobberMemory();
+        }
+
+        state.SetItemsProcessed (state.iterations() * blockSize);
+    }
+}
+
+//==============================================================================
+/** The baseline: per channel two high-pass and two low-pass stages of the
+    framework's state-variable filter, as a plain per-sample cascade. */
+static void BM_BareCascade (benchmark::State& state)
+{
+    using SVF = juce::dsp::StateVariableTPTFilter<double>;
+    SVF stages[numChannels][4];
+
+    for (auto& channel : stages)
+    {
+        for (int s = 0; s < 4; ++s)
+        {
+            channel[s].setType (s < 2 ? juce::dsp::StateVariableTPTFilterType::highpass
+                                      : juce::dsp::StateVariableTPTFilterType::lowpass);
+            channel[s].prepare ({ sampleRate, (juce::uint32) blockSize, 1 });
+            channel[s].setCutoffFrequency (s < 2 ? 80.0 : 12000.0);
+            channel[s].setResonance (0.7071067811865475);
+        }
+    }
+
+    const auto input = makeInput();
+    juce::AudioBuffer<float> buffer (numChannels, blockSize);
+
+    for (auto _ : state)
+    {
+        copyInput (buffer, input);
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto* data = buffer.getWritePointer (c);
+
+            for (int i = 0; i < blockSize; ++i)
+            {
+                auto x = (double) data[i];
+
+                for (auto& stage : stages[c])
+                    x = (float) stage.processSample (0, x);
+
+                data[i] = (float) x;
+            }
+        }
+
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        benchmark::ClobberMemory();
+    }
+
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (BM_BareCascade);
+
+/** (a) The defaults: both filters off, THD 0 %, MAKEUP 0 dB, ENGAGE on. */
+static void BM_Defaults (benchmark::State& state)             { runAudioPath (state, 0.0, Eq::stateOff, false); }
+BENCHMARK (BM_Defaults);
+
+/** (b) Both filters on at 24 dB/oct, THD 50 %. */
+static void BM_Filters24Thd50 (benchmark::State& state)       { runAudioPath (state, 50.0, Eq::state24dB, false); }
+BENCHMARK (BM_Filters24Thd50);
+
+/** (c) As (b), with both filters always in a cutoff sweep. */
+static void BM_CutoffRampThd50 (benchmark::State& state)      { runAudioPath (state, 50.0, Eq::state24dB, true); }
+BENCHMARK (BM_CutoffRampThd50);
+
+//==============================================================================
+namespace
+{
+    /** The console output plus, at the end, every case's time as a ratio to the
+        bare cascade (medians when repetitions are asked for). */
+    class RatioReporter : public benchmark::ConsoleReporter
+    {
+    public:
+        void ReportRuns (const std::vector<Run>& runs) override
+        {
+            ConsoleReporter::ReportRuns (runs);
+
+            for (const auto& run : runs)
+            {
+                const auto& name = run.run_name.function_name;
+                const auto isMedian = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+
+                if (isMedian || (run.run_type == Run::RT_Iteration && medians.count (name) == 0))
+                    times[name] = run.GetAdjustedCPUTime() / blockSize;
+
+                if (isMedian)
+                    medians[name] = true;
+            }
+        }
+
+        void Finalize() override
+        {
+            ConsoleReporter::Finalize();
+            const auto baseline = times.find ("BM_BareCascade");
+
+            if (baseline == times.end())
+                return;
+
+            std::cout << "\nper stereo frame, ratio to BM_BareCascade:\n";
+
+            for (const auto& [name, time] : times)
+                std::cout << "  " << name << ": " << time << " ns, " << time / baseline->second << "x\n";
+        }
+
+    private:
+        std::map<std::string, double> times;
+        std::map<std::string, bool> medians;
+    };
+}
+
+int main (int argc, char** argv)
+{
+    benchmark::Initialize (&argc, argv);
+
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,167 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include "dsp/RampedValue.h"
+
+#include <array>
+#include <atomic>
+
+/**
+    The digital high-pass and low-pass filters of the plug-in's own audio path,
+    for up to two channels.
+
+    Each filter is off, 12 dB/oct (one Butterworth state-variable section) or
+    24 dB/oct (two equal sections in cascade). Nothing clicks: a new cutoff is
+    reached by a 20 ms sweep that is even on a log scale, and a change of slope
+    or on/off is a 20 ms cross-fade between the dry signal, the one-section and
+    the two-section output. While nothing changes a filter runs a lean steady
+    path; while something changes it runs a transition path that sweeps and
+    fades per sample, and goes back to a steady path once the ramps settle.
+
+    Threads: the setters and prepare() run on the message thread; they publish
+    targets through atomics that applyPendingChanges() takes over on the audio
+    thread at the start of a block. Everything else belongs to the audio thread.
+*/
+template <typename SampleType>
+class VHRN_DspEq
+{
+public:
+    /** Which of a channel's two filters. */
+    enum class FilterId { hpf, lpf };
+
+    /** Filter states as targets: off, one section (12 dB/oct), two sections (24 dB/oct). */
+    enum FilterState { stateOff = 0, state12dB = 1, state24dB = 2 };
+
+    /** The path a filter runs for its next block. */
+    enum class Processing { passThrough, oneStage, twoStages, transition };
+
+    /** Lowest and highest usable target cutoff; the highest is this share of the sample rate. */
+    static constexpr double minimumCutoffHz = 5.0;
+    static constexpr double maximumCutoffRatio = 0.49;
+
+    VHRN_DspEq() = default;
+
+    //==============================================================================
+    /** Sizes the bank for a sample rate (Hz) and up to two channels, clears the
+        filter states and settles every ramp on its target.
+        Message thread, audio stopped. Blocks of any length can be processed
+        afterwards; maximumBlockSize is only a hint. */
+    void prepare (double sampleRate, int maximumBlockSize, int numChannels);
+
+    /** Channels processed (0..2), or -1 before the first prepare(). */
+    int getNumChannels() const noexcept         { return numChannels; }
+
+    /** The sample rate given to prepare(), in Hz. */
+    double getSampleRate() const noexcept       { return sampleRate; }
+
+    //==============================================================================
+    /** Sets a filter's target cutoff in Hz on every prepared channel. It is used
+        between 5 Hz and 0.49 times the sample rate; non-finite values are ignored.
+        Takes effect once publishChanges() has been called. Message thread. */
+    void setTargetCutoff (FilterId filter, double cutoffHz) noexcept;
+
+    /** Sets a filter's target state (FilterState) on every prepared channel.
+        Takes effect once publishChanges() has been called. Message thread. */
+    void setTargetState (FilterId filter, int newState) noexcept;
+
+    /** Hands the targets set so far to the audio thread, for every prepared channel. */
+    void publishChanges() noexcept;
+
+    /** The latest target cutoff (Hz) of a filter on a channel, as it was set. */
+    double getTargetCutoff (FilterId filter, int channel) const noexcept;
+
+    /** The latest target state of a filter on a channel. */
+    int getTargetState (FilterId filter, int channel) const noexcept;
+
+    //==============================================================================
+    /** Takes over the targets published for a channel and starts their ramps.
+        Audio thread, at the start of a block. */
+    void applyPendingChanges (int channel) noexcept;
+
+    /** Runs one channel: applyPendingChanges(), then the high-pass, then the
+        low-pass filter, in place on the first numSamples samples. Audio thread. */
+    void processChannel (juce::AudioBuffer<SampleType>& buffer, int channel, int numSamples) noexcept;
+
+    /** Runs every prepared channel (as processChannel() for each), sharing the
+        coefficient work between two channels that move in step. Audio thread. */
+    void process (juce::AudioBuffer<SampleType>& buffer, int numSamples) noexcept;
+
+    /** The path a filter of a channel will run for its next block. Audio thread
+        or audio stopped. */
+    Processing getProcessing (FilterId filter, int channel) const noexcept;
+
+private:
+    //==============================================================================
+    /** Coefficients of one Butterworth state-variable section. */
+    struct Coefficients
+    {
+        double g = 0.0, h = 1.0;
+    };
+
+    /** State of one topology-preserving state-variable section. */
+    struct Stage
+    {
+        double s1 = 0.0, s2 = 0.0;
+    };
+
+    /** One filter (HPF or LPF) of one channel. */
+    struct FilterChannel
+    {
+        explicit FilterChannel (double initialCutoff) : cutoff (initialCutoff) {}
+
+        // Targets, written by the message thread.
+        std::atomic<double> cutoff;
+        std::atomic<int> state { stateOff };
+        std::atomic<bool> cutoffChanged { false }, stateChanged { false };
+
+        // Audio thread.
+        RampedValue cutoffRamp { 1.0, 0.0 };        ///< Hz, multiplicative
+        RampedValue oneStageWeight { 1.0, 0.0 };    ///< multiplicative
+        RampedValue twoStageWeight { 1.0, 0.0 };    ///< multiplicative
+        Stage stage1, stage2;
+        Coefficients coefficients;
+        double coefficientsCutoff = -1.0;           ///< the ramp value the coefficients were made for
+        Processing processing = Processing::passThrough;
+        int appliedState = stateOff;                ///< the state the weights are heading for
+        bool transitionActive = false;
+    };
+
+    using Filters = std::array<FilterChannel, 2>;
+
+    static constexpr double resonance = 0.7071067811865475;
+    static constexpr double R2 = 1.0 / resonance;
+
+    Filters& getFilters (FilterId filter) noexcept              { return filter == FilterId::hpf ? hpf : lpf; }
+    const Filters& getFilters (FilterId filter) const noexcept  { return filter == FilterId::hpf ? hpf : lpf; }
+
+    double limitTargetCutoff (double cutoffHz) const noexcept;
+    Coefficients makeCoefficients (double cutoffHz) const noexcept;
+    void bindSteadyProcessing (FilterChannel&) noexcept;
+
+    template <bool isHighPass, Processing mode, int numLinked>
+    struct Runner;
+
+    template <int numLinked>
+    void runChannels (FilterChannel* const* hpfs, FilterChannel* const* lpfs,
+                      SampleType* const* channelData, int numSamples) noexcept;
+
+    template <Processing hpfMode, int numLinked>
+    void runWithHpfMode (FilterChannel* const* hpfs, FilterChannel* const* lpfs,
+                         SampleType* const* channelData, int numSamples) noexcept;
+
+    template <Processing hpfMode, Processing lpfMode, int numLinked>
+    void runBlock (FilterChannel* const* hpfs, FilterChannel* const* lpfs,
+                   SampleType* const* channelData, int numSamples) noexcept;
+
+    static bool movesInStep (const FilterChannel&, const FilterChannel&) noexcept;
+
+    //==============================================================================
+    int numChannels = -1;
+    double sampleRate = 44100.0;
+    std::array<std::atomic<bool>, 2> pending {};
+    Filters hpf { { FilterChannel { 10.0 }, FilterChannel { 10.0 } } };
+    Filters lpf { { FilterChannel { 22000.0 }, FilterChannel { 22000.0 } } };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VHRN_DspEq)
+};

@@ -1,0 +1,615 @@
+#include <gtest/gtest.h>
+
+#include "dsp/VHRN_DspEq.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace
+{
+    using Eq = VHRN_DspEq<float>;
+    using Filter = Eq::FilterId;
+    using Processing = Eq::Processing;
+
+    constexpr double pi = juce::MathConstants<double>::pi;
+
+    /** A filter bank prepared as the processor prepares it. */
+    struct Bank
+    {
+        explicit Bank (double rate, int channels = 2) : sampleRate (rate), numChannels (channels)
+        {
+            eq.prepare (sampleRate, 512, numChannels);
+        }
+
+        void set (Filter filter, double cutoff, int state)
+        {
+            eq.setTargetCutoff (filter, cutoff);
+            eq.setTargetState (filter, state);
+            eq.publishChanges();
+        }
+
+        bool isSteady() const
+        {
+            for (int c = 0; c < numChannels; ++c)
+                for (auto f : { Filter::hpf, Filter::lpf })
+                    if (eq.getProcessing (f, c) == Processing::transition)
+                        return false;
+
+            return true;
+        }
+
+        /** Runs silence until every ramp has settled, then prepares again, which
+            clears the filter states and leaves the filters steady at their targets. */
+        void settleAndClear()
+        {
+            juce::AudioBuffer<float> silence (numChannels, 512);
+
+            for (int i = 0; i < 1000 && (i == 0 || ! isSteady()); ++i)
+            {
+                silence.clear();
+                eq.process (silence, 512);
+            }
+
+            ASSERT_TRUE (isSteady());
+            eq.prepare (sampleRate, 512, numChannels);
+        }
+
+        std::vector<float> impulseResponse (int length)
+        {
+            juce::AudioBuffer<float> b (numChannels, length);
+            b.clear();
+
+            for (int c = 0; c < numChannels; ++c)
+                b.setSample (c, 0, 1.0f);
+
+            eq.process (b, length);   // far longer than the prepared block size
+            return { b.getReadPointer (0), b.getReadPointer (0) + length };
+        }
+
+        double sampleRate;
+        int numChannels;
+        Eq eq;
+    };
+
+    double magnitudeDb (const std::vector<float>& h, double frequency, double sampleRate)
+    {
+        const auto w = 2.0 * pi * frequency / sampleRate;
+        double re = 0.0, im = 0.0;
+
+        for (size_t n = 0; n < h.size(); ++n)
+        {
+            re += h[n] * std::cos (w * (double) n);
+            im -= h[n] * std::sin (w * (double) n);
+        }
+
+        return 10.0 * std::log10 (re * re + im * im);
+    }
+
+    /** Bilinear-transformed (cutoff pre-warped) Butterworth magnitude in dB,
+        for one second-order section or two in cascade. */
+    double butterworthDb (bool highPass, int sections, double frequency, double cutoff, double sampleRate)
+    {
+        const auto omega = std::tan (pi * frequency / sampleRate) / std::tan (pi * cutoff / sampleRate);
+        const auto o4 = std::pow (omega, 4.0);
+        const auto squared = highPass ? o4 / (1.0 + o4) : 1.0 / (1.0 + o4);
+        return sections * 10.0 * std::log10 (squared);
+    }
+
+    juce::AudioBuffer<float> noise (int channels, int samples, int seed)
+    {
+        juce::Random random (seed);
+        juce::AudioBuffer<float> b (channels, samples);
+
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < samples; ++i)
+                b.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
+
+        return b;
+    }
+
+    bool allFinite (const juce::AudioBuffer<float>& b)
+    {
+        for (int c = 0; c < b.getNumChannels(); ++c)
+            for (int i = 0; i < b.getNumSamples(); ++i)
+                if (! std::isfinite (b.getSample (c, i)))
+                    return false;
+
+        return true;
+    }
+
+    //==============================================================================
+    /** One filter of one channel, written straight from the filter's rules on
+        top of the framework's state-variable filter, for comparison. */
+    struct ReferenceFilter
+    {
+        using SVF = juce::dsp::StateVariableTPTFilter<double>;
+
+        ReferenceFilter (bool isHighPass, double initialCutoff) : highPass (isHighPass), cutoff (initialCutoff) {}
+
+        void prepare (double rate)
+        {
+            fs = rate;
+
+            for (auto* s : { &stage1, &stage2 })
+            {
+                s->setType (highPass ? juce::dsp::StateVariableTPTFilterType::highpass
+                                     : juce::dsp::StateVariableTPTFilterType::lowpass);
+                s->prepare ({ fs, 512, 1 });
+                s->setCutoffFrequency (cutoff);
+                s->setResonance (0.7071067811865475);
+            }
+
+            for (auto* r : { &cutoffRamp, &one, &two })
+                r->setRampLengthAndSnap ((int) (0.02 * fs));
+
+            bindSteady();
+        }
+
+        void setCutoff (double t)
+        {
+            cutoff = t;
+            cutoffRamp.startMultiplicativeRamp (t < 5.0 ? 5.0 : std::min (t, 0.49 * fs));
+            kind = Processing::transition;
+        }
+
+        void setState (int s)
+        {
+            state = s;
+            one.startMultiplicativeRamp (s == 1 ? 1.0 : 0.0);
+            two.startMultiplicativeRamp (s == 2 ? 1.0 : 0.0);
+            kind = Processing::transition;
+        }
+
+        void process (float* d, int n)
+        {
+            if (kind == Processing::oneStage || kind == Processing::twoStages)
+            {
+                for (int i = 0; i < n; ++i)
+                    d[i] = (float) stage1.processSample (0, d[i]);
+
+                stage1.snapToZero();
+
+                if (kind == Processing::twoStages)
+                {
+                    for (int i = 0; i < n; ++i)
+                        d[i] = (float) stage2.processSample (0, d[i]);
+
+                    stage2.snapToZero();
+                }
+            }
+            else if (kind == Processing::transition)
+            {
+                bool active = true;
+
+                for (int i = 0; i < n; ++i)
+                {
+                    const auto settled = cutoffRamp.isSettled() && one.isSettled() && two.isSettled();
+                    const auto a = cutoffRamp.advanceMultiplicative();
+                    const auto b = one.advanceMultiplicative();
+                    const auto w = two.advanceMultiplicative();
+
+                    if (settled)
+                        active = false;
+
+                    stage1.setCutoffFrequency (a);
+                    stage2.setCutoffFrequency (a);
+                    const auto x = (double) d[i];
+                    const auto y1 = (float) stage1.processSample (0, x);
+                    const auto y2 = (float) stage2.processSample (0, y1);
+                    d[i] = (float) (x * (1.0 - (b + w)) + y1 * b + y2 * w);
+                }
+
+                stage1.snapToZero();
+                stage2.snapToZero();
+
+                if (! active)
+                    bindSteady();
+            }
+        }
+
+        void bindSteady()
+        {
+            kind = state == 0 ? Processing::passThrough : (state == 1 ? Processing::oneStage : Processing::twoStages);
+        }
+
+        bool highPass;
+        double cutoff, fs = 44100.0;
+        int state = 0;
+        Processing kind = Processing::passThrough;
+        SVF stage1, stage2;
+        RampedValue cutoffRamp { 1.0, 0.0 }, one { 1.0, 0.0 }, two { 1.0, 0.0 };
+    };
+}
+
+//==============================================================================
+TEST (VHRN_DspEq, MagnitudeMatchesBilinearButterworth)
+{
+    for (auto fs : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        for (auto [filter, cutoff] : { std::pair { Filter::hpf, 30.0 }, { Filter::hpf, 250.0 },
+                                       { Filter::lpf, 1000.0 }, { Filter::lpf, 18000.0 } })
+        {
+            for (auto state : { Eq::state12dB, Eq::state24dB })
+            {
+                const auto isHpf = filter == Filter::hpf;
+                SCOPED_TRACE (testing::Message() << fs << " Hz, " << (isHpf ? "HPF " : "LPF ") << cutoff
+                                                 << " Hz, " << (state == Eq::state12dB ? 12 : 24) << " dB/oct");
+                Bank bank (fs);
+                bank.set (filter, cutoff, state);
+                bank.settleAndClear();
+                const auto h = bank.impulseResponse ((int) (fs * 0.4));
+
+                for (auto ratio : { 0.5, 0.7071, 1.0, 1.4142, 2.0 })
+                {
+                    const auto f = cutoff * ratio;
+
+                    if (f < 0.45 * fs)
+                        EXPECT_NEAR (magnitudeDb (h, f, fs), butterworthDb (isHpf, state, f, cutoff, fs), 2.0e-3)
+                            << "at " << f << " Hz";
+                }
+            }
+        }
+    }
+}
+
+TEST (VHRN_DspEq, CutoffsStayBetweenFiveHertzAndBelowNyquist)
+{
+    struct Case { Filter filter; double target; };
+    const Case cases[] = { { Filter::lpf, 74000.0 }, { Filter::lpf, 1.0e9 }, { Filter::hpf, 1.0 }, { Filter::hpf, -50.0 } };
+
+    for (auto fs : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        for (const auto& c : cases)
+        {
+            const auto isHpf = c.filter == Filter::hpf;
+            const auto expected = juce::jlimit (5.0, 0.49 * fs, c.target);
+            SCOPED_TRACE (testing::Message() << fs << " Hz, target " << c.target);
+
+            Bank bank (fs);
+            bank.set (c.filter, c.target, Eq::state12dB);
+            bank.settleAndClear();
+            const auto h = bank.impulseResponse ((int) (fs * (isHpf ? 2.0 : 0.1)));
+
+            EXPECT_NEAR (magnitudeDb (h, expected, fs), butterworthDb (isHpf, 1, expected, expected, fs), 2.0e-3);
+        }
+    }
+}
+
+TEST (VHRN_DspEq, PreparingAtALowerRateLimitsEarlierTargets)
+{
+    // An audition target that suited 192 kHz is far above Nyquist at 44.1 kHz.
+    Bank bank (192000.0);
+    bank.set (Filter::lpf, 74000.0, Eq::state24dB);
+    bank.settleAndClear();
+
+    bank.sampleRate = 44100.0;
+    bank.eq.prepare (44100.0, 512, 2);
+
+    const auto h = bank.impulseResponse (4410);
+    EXPECT_NEAR (magnitudeDb (h, 21609.0, 44100.0), butterworthDb (false, 2, 21609.0, 21609.0, 44100.0), 2.0e-3);
+
+    auto block = noise (2, 4096, 3);
+    bank.eq.process (block, 4096);
+    ASSERT_TRUE (allFinite (block));
+
+    // A later change sweeps from the limited cutoff, never through values above it.
+    bank.set (Filter::lpf, 10000.0, Eq::state24dB);
+    block = noise (2, 4096, 4);
+    bank.eq.process (block, 4096);
+    EXPECT_TRUE (allFinite (block));
+}
+
+TEST (VHRN_DspEq, FollowsTheFrameworkFilterThroughChanges)
+{
+    // Changes land between blocks of assorted lengths, including blocks longer
+    // than the prepared size and changes in the middle of running ramps. Sweeps
+    // compute their tangents apart from the library's tan (within 3 ulp), so a
+    // sample may differ in its last bit; anything larger is a fault.
+    struct Step
+    {
+        int blockSize;
+        std::function<void (Bank&, ReferenceFilter& hpf, ReferenceFilter& lpf)> change;
+    };
+
+    auto setHpf = [] (double cutoff, int state)
+    {
+        return [=] (Bank& b, ReferenceFilter& h, ReferenceFilter&)
+        {
+            if (cutoff > 0.0) { b.eq.setTargetCutoff (Filter::hpf, cutoff); h.setCutoff (cutoff); }
+            if (state >= 0)   { b.eq.setTargetState (Filter::hpf, state);   h.setState (state); }
+            b.eq.publishChanges();
+        };
+    };
+
+    auto setLpf = [] (double cutoff, int state)
+    {
+        return [=] (Bank& b, ReferenceFilter&, ReferenceFilter& l)
+        {
+            if (cutoff > 0.0) { b.eq.setTargetCutoff (Filter::lpf, cutoff); l.setCutoff (cutoff); }
+            if (state >= 0)   { b.eq.setTargetState (Filter::lpf, state);   l.setState (state); }
+            b.eq.publishChanges();
+        };
+    };
+
+    const std::vector<Step> steps = {
+        { 512, setHpf (100.0, 2) },
+        { 512, setLpf (8000.0, 1) },
+        { 300, {} },
+        { 4096, setHpf (180.0, -1) },
+        { 200, setLpf (-1.0, 2) },
+        { 128, setHpf (90.0, 1) },          // in the middle of the LPF's fade
+        { 700, {} },
+        { 2000, setHpf (-1.0, 0) },
+        { 256, setLpf (8000.0 + 1.0e-7, -1) },
+        { 256, setLpf (1.0e6, -1) },        // limited to 0.49 fs
+        { 1500, {} },
+        { 1, setLpf (2500.0, 0) },
+        { 999, {} },
+        { 512, {} },
+    };
+
+    for (auto useChannelCalls : { false, true })
+    {
+        SCOPED_TRACE (useChannelCalls ? "processChannel" : "process");
+        Bank bank (48000.0);
+        ReferenceFilter refHpf[] = { { true, 10.0 }, { true, 10.0 } };
+        ReferenceFilter refLpf[] = { { false, 22000.0 }, { false, 22000.0 } };
+
+        for (int c = 0; c < 2; ++c)
+        {
+            refHpf[c].prepare (48000.0);
+            refLpf[c].prepare (48000.0);
+        }
+
+        int seed = 10;
+
+        for (const auto& step : steps)
+        {
+            if (step.change)
+                for (int c = 0; c < 2; ++c)
+                    step.change (bank, refHpf[c], refLpf[c]);
+
+            // The channels carry different signals but move in step.
+            auto block = noise (2, step.blockSize, ++seed);
+            auto expected = block;
+
+            if (useChannelCalls)
+                for (int c = 0; c < 2; ++c)
+                    bank.eq.processChannel (block, c, step.blockSize);
+            else
+                bank.eq.process (block, step.blockSize);
+
+            for (int c = 0; c < 2; ++c)
+            {
+                refHpf[c].process (expected.getWritePointer (c), step.blockSize);
+                refLpf[c].process (expected.getWritePointer (c), step.blockSize);
+
+                for (int i = 0; i < step.blockSize; ++i)
+                    ASSERT_NEAR (block.getSample (c, i), expected.getSample (c, i), 1.0e-6)
+                        << "block of " << step.blockSize << ", channel " << c << ", sample " << i;
+
+                EXPECT_EQ (bank.eq.getProcessing (Filter::hpf, c), refHpf[c].kind);
+                EXPECT_EQ (bank.eq.getProcessing (Filter::lpf, c), refLpf[c].kind);
+            }
+        }
+    }
+}
+
+TEST (VHRN_DspEq, SteadyPathsMatchTheFrameworkFilterBitForBit)
+{
+    for (auto filter : { Filter::hpf, Filter::lpf })
+    {
+        for (auto state : { Eq::state12dB, Eq::state24dB })
+        {
+            const auto isHpf = filter == Filter::hpf;
+            const auto cutoff = isHpf ? 95.0 : 7000.0;
+            SCOPED_TRACE (testing::Message() << (isHpf ? "HPF " : "LPF ") << state);
+
+            Bank bank (96000.0);
+            bank.set (filter, cutoff, state);
+            bank.settleAndClear();
+
+            ReferenceFilter reference[] = { { isHpf, cutoff }, { isHpf, cutoff } };
+
+            for (auto& r : reference)
+            {
+                r.state = state;
+                r.prepare (96000.0);
+            }
+
+            for (int blockIndex = 0; blockIndex < 3; ++blockIndex)
+            {
+                auto block = noise (2, 700, blockIndex);
+                auto expected = block;
+                bank.eq.process (block, 700);
+
+                for (int c = 0; c < 2; ++c)
+                {
+                    reference[c].process (expected.getWritePointer (c), 700);
+
+                    for (int i = 0; i < 700; ++i)
+                        ASSERT_EQ (block.getSample (c, i), expected.getSample (c, i)) << "channel " << c << ", sample " << i;
+                }
+            }
+        }
+    }
+}
+
+TEST (VHRN_DspEq, SlopeChangeFadesThenRunsTheSteadyPath)
+{
+    Bank bank (48000.0);
+    bank.set (Filter::hpf, 120.0, Eq::state12dB);
+    bank.settleAndClear();
+    ASSERT_EQ (bank.eq.getProcessing (Filter::hpf, 0), Processing::oneStage);
+
+    bank.set (Filter::hpf, 120.0, Eq::state24dB);
+    auto block = noise (2, 480, 1);
+
+    // 960 samples of fade; the block that finds the ramps settled hands over.
+    const Processing expected[] = { Processing::transition, Processing::transition, Processing::twoStages };
+
+    for (auto e : expected)
+    {
+        bank.eq.process (block, 480);
+        EXPECT_EQ (bank.eq.getProcessing (Filter::hpf, 0), e);
+        EXPECT_EQ (bank.eq.getProcessing (Filter::hpf, 1), e);
+    }
+
+    // Switched off, the filter fades out and then passes the input exactly.
+    bank.set (Filter::hpf, 120.0, Eq::stateOff);
+
+    for (int i = 0; i < 4; ++i)
+        bank.eq.process (block, 480);
+
+    EXPECT_EQ (bank.eq.getProcessing (Filter::hpf, 0), Processing::passThrough);
+
+    auto input = noise (2, 480, 2);
+    auto output = input;
+    bank.eq.process (output, 480);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 480; ++i)
+            ASSERT_EQ (output.getSample (c, i), input.getSample (c, i));
+}
+
+TEST (VHRN_DspEq, ATinyCutoffChangeRunsOneTransitionBlock)
+{
+    Bank bank (48000.0);
+    bank.set (Filter::lpf, 5000.0, Eq::state24dB);
+    bank.settleAndClear();
+
+    bank.eq.setTargetCutoff (Filter::lpf, 5000.0 + 5.0e-7);
+    bank.eq.publishChanges();
+
+    auto block = noise (2, 64, 1);
+    bank.eq.process (block, 64);
+    EXPECT_EQ (bank.eq.getProcessing (Filter::lpf, 0), Processing::twoStages);
+}
+
+TEST (VHRN_DspEq, RecoversFromNonFiniteInput)
+{
+    struct Case { const char* name; int state; bool inTransition; float bad; };
+    const Case cases[] = {
+        { "12 dB steady, NaN",       Eq::state12dB, false, std::numeric_limits<float>::quiet_NaN() },
+        { "24 dB steady, infinity",  Eq::state24dB, false, std::numeric_limits<float>::infinity() },
+        { "24 dB steady, NaN",       Eq::state24dB, false, std::numeric_limits<float>::quiet_NaN() },
+        { "transition, -infinity",   Eq::state24dB, true,  -std::numeric_limits<float>::infinity() },
+        { "transition, NaN",         Eq::state12dB, true,  std::numeric_limits<float>::quiet_NaN() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Bank bank (48000.0);
+        bank.set (Filter::hpf, 80.0, c.state);
+        bank.set (Filter::lpf, 9000.0, c.state);
+        bank.settleAndClear();
+
+        if (c.inTransition)
+            bank.set (Filter::lpf, 3000.0, Eq::state24dB + Eq::state12dB - c.state);
+
+        auto bad = noise (2, 256, 1);
+        bad.setSample (0, 100, c.bad);
+        bad.setSample (1, 255, c.bad);
+        bank.eq.process (bad, 256);
+
+        for (int i = 0; i < 4; ++i)
+        {
+            auto block = noise (2, 256, 2 + i);
+            bank.eq.process (block, 256);
+            EXPECT_TRUE (allFinite (block)) << "block " << i << " after the bad one";
+        }
+    }
+}
+
+TEST (VHRN_DspEq, ChannelCountsAndUnpreparedBank)
+{
+    const auto input = noise (4, 128, 1);
+
+    auto untouchedChannels = [&] (Eq& eq, int bufferChannels, int firstUntouched)
+    {
+        juce::AudioBuffer<float> b (bufferChannels, 128);
+
+        for (int c = 0; c < bufferChannels; ++c)
+            b.copyFrom (c, 0, input, c, 0, 128);
+
+        eq.process (b, 128);
+
+        for (int c = 0; c < bufferChannels; ++c)
+        {
+            const auto same = std::memcmp (b.getReadPointer (c), input.getReadPointer (c), 128 * sizeof (float)) == 0;
+            EXPECT_EQ (same, c >= firstUntouched) << "channel " << c;
+        }
+    };
+
+    auto configured = [] (int channels)
+    {
+        auto eq = std::make_unique<Eq>();
+        eq->prepare (48000.0, 128, channels);
+        eq->setTargetCutoff (Filter::hpf, 200.0);
+        eq->setTargetState (Filter::hpf, Eq::state12dB);
+        eq->publishChanges();
+
+        juce::AudioBuffer<float> silence (juce::jmax (1, channels), 2048);
+        silence.clear();
+        eq->process (silence, 2048);
+        return eq;
+    };
+
+    Eq unprepared;
+    EXPECT_EQ (unprepared.getNumChannels(), -1);
+    untouchedChannels (unprepared, 2, 0);
+
+    untouchedChannels (*configured (1), 2, 1);     // mono layout
+    untouchedChannels (*configured (2), 4, 2);     // wider blocks: channels 0 and 1 only
+    untouchedChannels (*configured (2), 1, 1);     // fewer channels than prepared
+    untouchedChannels (*configured (0), 2, 0);
+}
+
+TEST (VHRN_DspEq, NonFiniteTargetsAreIgnored)
+{
+    Eq eq;
+    eq.prepare (48000.0, 512, 2);
+    eq.setTargetCutoff (Filter::hpf, 150.0);
+    eq.setTargetCutoff (Filter::hpf, std::numeric_limits<double>::quiet_NaN());
+    eq.setTargetCutoff (Filter::hpf, std::numeric_limits<double>::infinity());
+
+    EXPECT_EQ (eq.getTargetCutoff (Filter::hpf, 0), 150.0);
+    EXPECT_EQ (eq.getTargetCutoff (Filter::hpf, 1), 150.0);
+}
+
+TEST (VHRN_DspEq, ChannelsOutOfStepMatchSeparateChannelCalls)
+{
+    // Channel 1 takes over a change one block later than channel 0, so the two
+    // channels' ramps differ until both settle.
+    Bank together (48000.0), separate (48000.0);
+
+    for (auto* b : { &together, &separate })
+    {
+        b->set (Filter::hpf, 60.0, Eq::state24dB);
+        b->set (Filter::lpf, 12000.0, Eq::state12dB);
+        b->settleAndClear();
+        b->set (Filter::hpf, 200.0, Eq::state12dB);
+        b->set (Filter::lpf, 4000.0, Eq::state24dB);
+
+        auto first = noise (2, 256, 1);
+        b->eq.processChannel (first, 0, 256);
+    }
+
+    for (int blockIndex = 0; blockIndex < 8; ++blockIndex)
+    {
+        auto a = noise (2, 256, 2 + blockIndex);
+        auto b = a;
+
+        together.eq.process (a, 256);
+        separate.eq.processChannel (b, 0, 256);
+        separate.eq.processChannel (b, 1, 256);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 256; ++i)
+                ASSERT_EQ (a.getSample (c, i), b.getSample (c, i)) << "block " << blockIndex << ", channel " << c;
+    }
+}
