@@ -32,7 +32,8 @@ std::unique_ptr<juce::QvParamsManager> HRNqPluginInstance::createParamsManager (
 HRNqPluginInstance::HRNqPluginInstance()
     : QvPluginInstance (createParamsManager (*this), makeBuses()),
       paramsManager (static_cast<HRNqParamsManager&> (*ownedParamsManager)),
-      isConnectedBarrier (paramsManager, isConnected)
+      isConnectedBarrier (paramsManager, isConnected),
+      dspManager (paramsManager)
 {
     hidBridge = std::make_unique<HRNqHidBridge> (*this, paramsManager);
 
@@ -42,7 +43,7 @@ HRNqPluginInstance::HRNqPluginInstance()
     addCommandListener (&paramsManager);
     startTimer (1000);
 
-    for (auto id : { thd, makeup, engage })
+    for (auto id : { ParamData::thd, ParamData::makeup, ParamData::engage })
         paramsManager.addParamListener (this, id, juce::QvParamsManager::notifyOnRegistration);
 
     presetFolder = juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
@@ -60,28 +61,59 @@ HRNqPluginInstance::~HRNqPluginInstance()
 
     removeCommandListener (&paramsManager);
 
-    for (auto id : { thd, makeup, engage })
+    for (auto id : { ParamData::thd, ParamData::makeup, ParamData::engage })
         paramsManager.removeParamListener (this, id);
 }
 
 //==============================================================================
 void HRNqPluginInstance::prepareToPlay (double sampleRate, int maximumBlock)
 {
-    juce::ignoreUnused (sampleRate);
-
     const auto nIn = channelsOfBus (*this, true);
     const auto nOut = channelsOfBus (*this, false);
+    preparedBlockSize = juce::jmax (1, maximumBlock);
+
+    dspManager.getFilterBank().prepare (sampleRate, preparedBlockSize, juce::jmin (2, juce::jmax (nIn, nOut)));
+    dspManager.registerListeners();
 
     // Buffer set 0 holds a copy of the block's input, set 1 of its output.
     analyserBuffers.resize (2);
-    analyserBuffers[0].setSize (juce::jmax (1, nIn), juce::jmax (1, maximumBlock));
-    analyserBuffers[1].setSize (juce::jmax (1, nOut), juce::jmax (1, maximumBlock));
+    analyserBuffers[0].setSize (juce::jmax (1, nIn), preparedBlockSize);
+    analyserBuffers[1].setSize (juce::jmax (1, nOut), preparedBlockSize);
+
+    thd.prepare (sampleRate);
 }
 
 void HRNqPluginInstance::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     // The MIDI buffer is left exactly as it came: nothing is ever sent.
-    juce::ignoreUnused (buffer);
+    jassert (preparedBlockSize > 0);
+
+    if (preparedBlockSize <= 0)
+        return;
+
+    // A host may hand over more samples than it announced; everything sized in
+    // prepareToPlay is then used piece by piece.
+    const auto numChannels = buffer.getNumChannels();
+    const auto total = buffer.getNumSamples();
+
+    for (int start = 0; start < total; start += preparedBlockSize)
+    {
+        const auto n = juce::jmin (preparedBlockSize, total - start);
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), numChannels, start, n);
+        processPiece (piece);
+    }
+}
+
+void HRNqPluginInstance::processPiece (juce::AudioBuffer<float>& piece) noexcept
+{
+    const auto n = piece.getNumSamples();
+
+    // Analyser intake of the input set goes here, before the filter bank.
+
+    dspManager.getFilterBank().process (piece, n);
+    thd.process (piece, n);
+
+    // Analyser intake of the output set and the worker's wake-up go here.
 }
 
 //==============================================================================
@@ -103,7 +135,13 @@ bool HRNqPluginInstance::hasEditor() const
 //==============================================================================
 void HRNqPluginInstance::paramValueChanged (int id, float value)
 {
-    juce::ignoreUnused (id, value);
+    switch (id)
+    {
+        case ParamData::engage:    thd.setEngage (value > 0.5f); break;
+        case ParamData::thd:       thd.setThd ((double) value); break;
+        case ParamData::makeup:    thd.setMakeup ((double) value); break;
+        default:        break;
+    }
 }
 
 void HRNqPluginInstance::commandFallback (std::unique_ptr<juce::QvCommand> command)

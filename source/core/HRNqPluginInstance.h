@@ -4,6 +4,8 @@
 #include <qv_meters/qv_meters.h>
 
 #include "core/HRNqParamsManager.h"
+#include "dsp/HrnThd.h"
+#include "dsp/VHRN_DspEqManager.h"
 #include "hid/HRNqHidBridge.h"
 #include "hid/HRNqHidManager.h"
 
@@ -42,12 +44,15 @@ public:
     HRNqHidManager* getHidManager() const noexcept       { return hidManager; }
     HRNqHidBridge* getHidBridge() const noexcept         { return hidBridge.get(); }
     juce::QvFftProcessor& getFftProcessor() noexcept     { return fftProcessor; }
+    VHRN_DspEqManager& getDspManager() noexcept          { return dspManager; }
+    HrnThd<float>& getOutputStage() noexcept             { return thd; }
 
     /** True while a device-selector request waits for the next window. */
     bool hasPendingCommand() const noexcept              { return pendingCommand != nullptr; }
 
 private:
     static BusesProperties makeBuses();
+    void processPiece (juce::AudioBuffer<float>& piece) noexcept;
     static std::unique_ptr<juce::QvParamsManager> createParamsManager (HRNqPluginInstance& owner);
 
     HRNqParamsManager& paramsManager;
@@ -55,10 +60,13 @@ private:
     std::unique_ptr<HRNqHidBridge> hidBridge;
     juce::ThreadBarierNonAutomatableParameter isConnectedBarrier;
     std::unique_ptr<juce::QvCommand> pendingCommand;
+    VHRN_DspEqManager dspManager;
     std::unique_ptr<juce::FileChooser> presetChooser;
     juce::File presetFolder;
     juce::QvFftProcessor fftProcessor;
     std::vector<juce::AudioBuffer<float>> analyserBuffers;
+    HrnThd<float> thd;
+    int preparedBlockSize = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HRNqPluginInstance)
 };

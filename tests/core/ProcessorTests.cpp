@@ -97,7 +97,7 @@ TEST (Processor, DeviceSelectorRequestWaitsForTheNextWindow)
     EXPECT_EQ (menu.opened, 1);
 }
 
-TEST (Processor, PassesAudioAndMidiThroughUntouchedBeforeTheDigitalPath)
+TEST (Processor, DefaultsPassAudioAndMidiThroughUntouched)
 {
     HRNqPluginInstance p;
     p.prepareToPlay (48000.0, 256);
