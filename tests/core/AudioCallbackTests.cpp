@@ -119,6 +119,16 @@ TEST_F (AudioCallback, LongHostBlocksAreProcessedInPieces)
             ASSERT_EQ (longBlock.getSample (c, i), reference.getSample (c, i)) << c << ":" << i;
 }
 
+TEST_F (AudioCallback, FilterBankCoversTheWiderOfTheTwoBuses)
+{
+    auto layout = processor.getBusesLayout();
+    layout.inputBuses.getReference (0) = juce::AudioChannelSet::mono();
+    ASSERT_TRUE (processor.setBusesLayout (layout));
+
+    processor.prepareToPlay (48000.0, 128);
+    EXPECT_EQ (processor.getDspManager().getFilterBank().getNumChannels(), 2);
+}
+
 TEST_F (AudioCallback, EmptyBlocksChangeNothing)
 {
     processor.prepareToPlay (48000.0, 64);
