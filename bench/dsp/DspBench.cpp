@@ -3,7 +3,8 @@
 // of a bare cascade of the same number of framework state-variable stages on
 // the same data. At the end each case is printed as a ratio to that cascade.
 //
-//   qv_dsp_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//   qv_dsp_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+//                --benchmark_report_aggregates_only=true
 
 #include <benchmark/benchmark.h>
 

@@ -1,79 +1,27 @@
 #include "dsp/VHRN_DspEq.h"
 
-#include "dsp/FastTan.h"
-
-#include <type_traits>
+#include <cmath>
 
 namespace
 {
-   #if JUCE_GCC || JUCE_CLANG
-    // Two channels that move in step share every coefficient, so their states
-    // can sit side by side in one vector register.
-    typedef double Double2 __attribute__ ((vector_size (16)));
-    typedef float Float2 __attribute__ ((vector_size (8)));
-    constexpr bool canPairChannels = true;
-   #else
-    constexpr bool canPairChannels = false;
-   #endif
+    /** v rounded to the precision of the audio samples, returned as a double.
 
-    /** The values of one or two channels: a double, or a pair of doubles. */
-    template <int numLinked>
-    struct LanesOf { using Type = double; };
-
-   #if JUCE_GCC || JUCE_CLANG
-    template <>
-    struct LanesOf<2> { using Type = Double2; };
-   #endif
-
-    template <int numLinked>
-    using Lanes = typename LanesOf<numLinked>::Type;
-
-    /** Rounds to the precision of the audio samples between sections. */
+        GCC 12 can lose this rounding: when its SLP vectoriser pairs two such
+        double-to-float-to-double round trips (one per channel), it folds the
+        pair away and the value stays unrounded. The empty asm statement makes
+        the rounded value opaque, so no pass can fold it; it costs nothing. */
     template <typename SampleType>
-    inline double roundToSample (double v) noexcept    { return (double) (SampleType) v; }
-
-   #if JUCE_GCC || JUCE_CLANG
-    template <typename SampleType>
-    inline Double2 roundToSample (Double2 v) noexcept
+    inline double roundToSample (double v) noexcept
     {
-        static_assert (std::is_same_v<SampleType, float>, "paired channels carry float samples");
-        return __builtin_convertvector (__builtin_convertvector (v, Float2), Double2);
-    }
-   #endif
+        auto rounded = static_cast<SampleType> (v);
 
-    /** One step of a TPT state-variable section, the arithmetic of
-        juce::dsp::StateVariableTPTFilter, for one channel or two side by side. */
-    template <bool isHighPass, typename T>
-    inline T processSection (T& s1, T& s2, double g, double h, double R2, T x) noexcept
-    {
-        const T yHP = h * (x - s1 * (g + R2) - s2);
-        const T yBP = yHP * g + s1;
-        s1 = yHP * g + yBP;
-        const T yLP = yBP * g + s2;
-        s2 = yBP * g + yLP;
+       #if JUCE_GCC && JUCE_INTEL
+        asm ("" : "+x" (rounded));
+       #elif JUCE_GCC && JUCE_ARM
+        asm ("" : "+w" (rounded));
+       #endif
 
-        if constexpr (isHighPass)
-            return yHP;
-        else
-            return yLP;
-    }
-
-    /** Snaps denormal-sized state to zero and clears a state that non-finite
-        input has poisoned, so one bad block cannot silence the filter for good. */
-    template <typename Stage>
-    inline void sanitise (Stage& s) noexcept
-    {
-        if (! (std::isfinite (s.s1) && std::isfinite (s.s2)))
-        {
-            s.s1 = s.s2 = 0.0;
-            return;
-        }
-
-        constexpr double threshold = 1.0e-8f;   // the framework's snap-to-zero limit
-
-        for (auto* v : { &s.s1, &s.s2 })
-            if (! (*v < -threshold || *v > threshold))
-                *v = 0.0;
+        return static_cast<double> (rounded);
     }
 }
 
@@ -83,20 +31,19 @@ void VHRN_DspEq<SampleType>::prepare (double newSampleRate, int maximumBlockSize
 {
     jassert (newSampleRate > 0.0);
     jassert (maximumBlockSize > 0);
-    jassert (newNumChannels <= 2);
-    juce::ignoreUnused (maximumBlockSize);
+    jassert (newNumChannels <= maxChannels);
 
-    numChannels = juce::jlimit (0, 2, newNumChannels);
+    numChannels = juce::jlimit (0, maxChannels, newNumChannels);
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
 
     const auto rampLength = juce::jmax (1, (int) juce::jmin (0.02 * sampleRate, 1.0e7));
     const auto maximumCutoff = maximumCutoffRatio * sampleRate;
 
-    for (int c = 0; c < numChannels; ++c)
+    for (auto* filter : { &hpf, &lpf })
     {
-        for (auto* filters : { &hpf, &lpf })
+        for (int c = 0; c < numChannels; ++c)
         {
-            auto& f = (*filters)[(size_t) c];
+            auto& f = filter->channels[(size_t) c];
 
             // A sweep may not start or end above the new Nyquist limit.
             f.cutoffRamp.currentValue = juce::jmin (f.cutoffRamp.currentValue, maximumCutoff);
@@ -105,14 +52,19 @@ void VHRN_DspEq<SampleType>::prepare (double newSampleRate, int maximumBlockSize
             for (auto* ramp : { &f.cutoffRamp, &f.oneStageWeight, &f.twoStageWeight })
                 ramp->setRampLengthAndSnap (rampLength);
 
-            const auto cutoff = limitTargetCutoff (f.cutoff.load());
-            f.coefficients = makeCoefficients (cutoff);
-            f.coefficientsCutoff = cutoff;
-            f.stage1 = {};
-            f.stage2 = {};
+            f.sectionCutoff = limitTargetCutoff (f.cutoff.load());
             f.appliedState = f.state.load();
             bindSteadyProcessing (f);
         }
+
+        // Every lane exists whatever the channel count, so lanes never move.
+        auto& sections = filter->sections;
+        sections.setType (filter == &hpf ? juce::dsp::StateVariableTPTFilterType::highpass
+                                         : juce::dsp::StateVariableTPTFilterType::lowpass);
+        sections.prepare ({ sampleRate, (juce::uint32) juce::jmax (1, maximumBlockSize), (juce::uint32) (2 * maxChannels) });
+        sections.setResonance (resonance);
+        sections.setCutoffFrequency (numChannels > 0 ? filter->channels[0].sectionCutoff
+                                                     : limitTargetCutoff (filter->channels[0].cutoff.load()));
     }
 }
 
@@ -123,24 +75,24 @@ void VHRN_DspEq<SampleType>::setTargetCutoff (FilterId filter, double cutoffHz) 
     if (! std::isfinite (cutoffHz))
         return;
 
-    auto& filters = getFilters (filter);
+    auto& channels = getFilter (filter).channels;
 
     for (int c = 0; c < numChannels; ++c)
     {
-        filters[(size_t) c].cutoff.exchange (cutoffHz);
-        filters[(size_t) c].cutoffChanged.exchange (true);
+        channels[(size_t) c].cutoff.exchange (cutoffHz);
+        channels[(size_t) c].cutoffChanged.exchange (true);
     }
 }
 
 template <typename SampleType>
 void VHRN_DspEq<SampleType>::setTargetState (FilterId filter, int newState) noexcept
 {
-    auto& filters = getFilters (filter);
+    auto& channels = getFilter (filter).channels;
 
     for (int c = 0; c < numChannels; ++c)
     {
-        filters[(size_t) c].state.exchange (newState);
-        filters[(size_t) c].stateChanged.exchange (true);
+        channels[(size_t) c].state.exchange (newState);
+        channels[(size_t) c].stateChanged.exchange (true);
     }
 }
 
@@ -154,19 +106,20 @@ void VHRN_DspEq<SampleType>::publishChanges() noexcept
 template <typename SampleType>
 double VHRN_DspEq<SampleType>::getTargetCutoff (FilterId filter, int channel) const noexcept
 {
-    return juce::isPositiveAndBelow (channel, 2) ? getFilters (filter)[(size_t) channel].cutoff.load() : 0.0;
+    return juce::isPositiveAndBelow (channel, maxChannels) ? getFilter (filter).channels[(size_t) channel].cutoff.load() : 0.0;
 }
 
 template <typename SampleType>
 int VHRN_DspEq<SampleType>::getTargetState (FilterId filter, int channel) const noexcept
 {
-    return juce::isPositiveAndBelow (channel, 2) ? getFilters (filter)[(size_t) channel].state.load() : stateOff;
+    return juce::isPositiveAndBelow (channel, maxChannels) ? getFilter (filter).channels[(size_t) channel].state.load() : stateOff;
 }
 
 template <typename SampleType>
 typename VHRN_DspEq<SampleType>::Processing VHRN_DspEq<SampleType>::getProcessing (FilterId filter, int channel) const noexcept
 {
-    return juce::isPositiveAndBelow (channel, 2) ? getFilters (filter)[(size_t) channel].processing : Processing::passThrough;
+    return juce::isPositiveAndBelow (channel, maxChannels) ? getFilter (filter).channels[(size_t) channel].processing
+                                                           : Processing::passThrough;
 }
 
 //==============================================================================
@@ -177,16 +130,11 @@ double VHRN_DspEq<SampleType>::limitTargetCutoff (double cutoffHz) const noexcep
 }
 
 template <typename SampleType>
-typename VHRN_DspEq<SampleType>::Coefficients VHRN_DspEq<SampleType>::makeCoefficients (double cutoffHz) const noexcept
+double VHRN_DspEq<SampleType>::limitSectionCutoff (double cutoffHz) const noexcept
 {
     // Ramps never leave [floor, 0.49 fs] once prepared; the limit keeps the
-    // coefficients valid whatever a ramp holds.
-    const auto a = juce::jlimit (RampedValue::multiplicativeFloor, maximumCutoffRatio * sampleRate, cutoffHz);
-
-    Coefficients k;
-    k.g = std::tan (juce::MathConstants<double>::pi * a / sampleRate);
-    k.h = 1.0 / (1.0 + R2 * k.g + k.g * k.g);
-    return k;
+    // sections valid whatever a ramp holds.
+    return juce::jlimit (RampedValue::multiplicativeFloor, maximumCutoffRatio * sampleRate, cutoffHz);
 }
 
 template <typename SampleType>
@@ -213,9 +161,9 @@ void VHRN_DspEq<SampleType>::applyPendingChanges (int channel) noexcept
     if (! pending[(size_t) channel].exchange (false))
         return;
 
-    for (auto* filters : { &hpf, &lpf })
+    for (auto* filter : { &hpf, &lpf })
     {
-        auto& f = (*filters)[(size_t) channel];
+        auto& f = filter->channels[(size_t) channel];
 
         if (f.cutoffChanged.exchange (false))
         {
@@ -225,9 +173,9 @@ void VHRN_DspEq<SampleType>::applyPendingChanges (int channel) noexcept
         }
     }
 
-    for (auto* filters : { &hpf, &lpf })
+    for (auto* filter : { &hpf, &lpf })
     {
-        auto& f = (*filters)[(size_t) channel];
+        auto& f = filter->channels[(size_t) channel];
 
         if (f.stateChanged.exchange (false))
         {
@@ -252,9 +200,7 @@ void VHRN_DspEq<SampleType>::processChannel (juce::AudioBuffer<SampleType>& buff
     applyPendingChanges (channel);
 
     SampleType* data[] = { buffer.getWritePointer (channel) };
-    FilterChannel* h[] = { &hpf[(size_t) channel] };
-    FilterChannel* l[] = { &lpf[(size_t) channel] };
-    runChannels<1> (h, l, data, numSamples);
+    runChannels<1> (channel, data, numSamples);
 }
 
 template <typename SampleType>
@@ -274,24 +220,16 @@ void VHRN_DspEq<SampleType>::process (juce::AudioBuffer<SampleType>& buffer, int
 
     auto* const* channelData = buffer.getArrayOfWritePointers();
 
-    if constexpr (canPairChannels && std::is_same_v<SampleType, float>)
+    if (channelCount == 2
+         && movesInStep (hpf.channels[0], hpf.channels[1])
+         && movesInStep (lpf.channels[0], lpf.channels[1]))
     {
-        if (channelCount == 2 && movesInStep (hpf[0], hpf[1]) && movesInStep (lpf[0], lpf[1]))
-        {
-            FilterChannel* h[] = { &hpf[0], &hpf[1] };
-            FilterChannel* l[] = { &lpf[0], &lpf[1] };
-            runChannels<2> (h, l, channelData, numSamples);
-            return;
-        }
+        runChannels<2> (0, channelData, numSamples);
+        return;
     }
 
     for (int c = 0; c < channelCount; ++c)
-    {
-        SampleType* data[] = { channelData[c] };
-        FilterChannel* h[] = { &hpf[(size_t) c] };
-        FilterChannel* l[] = { &lpf[(size_t) c] };
-        runChannels<1> (h, l, data, numSamples);
-    }
+        runChannels<1> (c, channelData + c, numSamples);
 }
 
 //==============================================================================
@@ -300,9 +238,7 @@ bool VHRN_DspEq<SampleType>::movesInStep (const FilterChannel& a, const FilterCh
 {
     return a.processing == b.processing
         && a.transitionActive == b.transitionActive
-        && a.coefficients.g == b.coefficients.g
-        && a.coefficients.h == b.coefficients.h
-        && a.coefficientsCutoff == b.coefficientsCutoff
+        && a.sectionCutoff == b.sectionCutoff
         && a.appliedState == b.appliedState
         && a.cutoffRamp == b.cutoffRamp
         && a.oneStageWeight == b.oneStageWeight
@@ -310,168 +246,122 @@ bool VHRN_DspEq<SampleType>::movesInStep (const FilterChannel& a, const FilterCh
 }
 
 /** One filter's work over a block, for one channel or for two channels that
-    move in step (the first channel's ramps then drive both). The state lives in
-    locals during the block and is written back by finish(). */
+    move in step (the first channel's ramps then drive both). The ramps live in
+    locals during the block and are written back by finish(). */
 template <typename SampleType>
-template <bool isHighPass, typename VHRN_DspEq<SampleType>::Processing mode, int numLinked>
+template <typename VHRN_DspEq<SampleType>::Processing mode, int numLinked>
 struct VHRN_DspEq<SampleType>::Runner
 {
-    using Values = Lanes<numLinked>;
-
-    /** Samples whose ramp values and coefficients are worked out ahead of the
-        filtering, so that no function call interrupts the filter loop. */
-    static constexpr int chunkSize = 64;
-
-    Runner (VHRN_DspEq& ownerToUse, FilterChannel* const* filtersToUse) noexcept
-        : owner (ownerToUse), filters (filtersToUse), lead (*filtersToUse[0]),
-          k (lead.coefficients), kCutoff (lead.coefficientsCutoff)
+    Runner (VHRN_DspEq& ownerToUse, Filter& filterToUse, int firstChannelToUse) noexcept
+        : owner (ownerToUse),
+          filter (filterToUse),
+          sections (filterToUse.sections),
+          firstChannel (firstChannelToUse),
+          lead (filterToUse.channels[(size_t) firstChannelToUse]),
+          cutoffRamp (lead.cutoffRamp),
+          oneStageWeight (lead.oneStageWeight),
+          twoStageWeight (lead.twoStageWeight),
+          transitionActive (lead.transitionActive),
+          cutoff (lead.sectionCutoff)
     {
-        if constexpr (numLinked == 1)
-        {
-            s1 = { filters[0]->stage1.s1, filters[0]->stage1.s2 };
-            s2 = { filters[0]->stage2.s1, filters[0]->stage2.s2 };
-        }
-        else
-        {
-            s1 = { Values { filters[0]->stage1.s1, filters[1]->stage1.s1 }, Values { filters[0]->stage1.s2, filters[1]->stage1.s2 } };
-            s2 = { Values { filters[0]->stage2.s1, filters[1]->stage2.s1 }, Values { filters[0]->stage2.s2, filters[1]->stage2.s2 } };
-        }
+        // The sections may hold the other channel's cutoff if the channels went
+        // out of step; a steady path runs at the one its own channel settled on.
+        if constexpr (mode == Processing::oneStage || mode == Processing::twoStages)
+            setCutoff (cutoff);
     }
 
-    /** Advances the ramps over the next count samples and makes the
-        coefficients for each of them (transitions only). */
-    void beginChunk (int count) noexcept
+    /** Moves the ramps on by one sample and gives the sections that sample's
+        cutoff (transitions only). */
+    void advance() noexcept
     {
         if constexpr (mode == Processing::transition)
         {
-            // Local copies keep the ramps in registers across the loop.
-            auto cutoffRamp = lead.cutoffRamp;
-            auto oneStageWeight = lead.oneStageWeight;
-            auto twoStageWeight = lead.twoStageWeight;
-            auto active = lead.transitionActive;
-            const auto cutoffWasSettled = cutoffRamp.isSettled();
+            const auto wasSettled = cutoffRamp.isSettled() && oneStageWeight.isSettled() && twoStageWeight.isSettled();
+            const auto a = cutoffRamp.advanceMultiplicative();
+            oneWeight = oneStageWeight.advanceMultiplicative();
+            twoWeight = twoStageWeight.advanceMultiplicative();
 
-            for (int j = 0; j < count; ++j)
-            {
-                const auto wasSettled = cutoffRamp.isSettled()
-                                     && oneStageWeight.isSettled()
-                                     && twoStageWeight.isSettled();
+            if (wasSettled)
+                transitionActive = false;
 
-                cutoffs[j] = cutoffRamp.advanceMultiplicative();
-                oneStageWeights[j] = oneStageWeight.advanceMultiplicative();
-                twoStageWeights[j] = twoStageWeight.advanceMultiplicative();
-
-                if (wasSettled)
-                    active = false;
-            }
-
-            lead.cutoffRamp = cutoffRamp;
-            lead.oneStageWeight = oneStageWeight;
-            lead.twoStageWeight = twoStageWeight;
-            lead.transitionActive = active;
-
-            if (count <= 0)
-                return;
-
-            // Both sections take the ramp's cutoff; a settled cutoff keeps its coefficients.
-            if (cutoffWasSettled && cutoffs[0] == kCutoff)
-            {
-                for (int j = 0; j < count; ++j)
-                {
-                    gs[j] = k.g;
-                    hs[j] = k.h;
-                }
-
-                return;
-            }
-
-            const auto minimumCutoff = RampedValue::multiplicativeFloor;
-            const auto maximumCutoff = maximumCutoffRatio * owner.sampleRate;
-            const auto radiansPerHz = juce::MathConstants<double>::pi / owner.sampleRate;
-
-            for (int j = 0; j < count; ++j)
-            {
-                const auto a = juce::jmin (maximumCutoff, juce::jmax (minimumCutoff, cutoffs[j]));
-                const auto g = fastTanBelowHalfPi (a * radiansPerHz);
-                gs[j] = g;
-                hs[j] = 1.0 / (1.0 + R2 * g + g * g);
-            }
-
-            k = { gs[count - 1], hs[count - 1] };
-            kCutoff = cutoffs[count - 1];
-        }
-        else
-        {
-            juce::ignoreUnused (count);
+            cutoff = owner.limitSectionCutoff (a);
+            setCutoff (cutoff);
         }
     }
 
-    /** Filters sample j of the chunk; the result is rounded to sample precision. */
-    Values process (int j, Values x) noexcept
+    /** Filters one sample of each linked channel in place; every section's
+        output is rounded to sample precision, as a block of samples would be. */
+    void process (double (&x)[numLinked]) noexcept
     {
-        if constexpr (mode == Processing::passThrough)
+        if constexpr (mode != Processing::passThrough)
         {
-            juce::ignoreUnused (j);
-            return x;
-        }
-        else if constexpr (mode == Processing::oneStage)
-        {
-            juce::ignoreUnused (j);
-            return roundToSample<SampleType> (processSection<isHighPass> (s1.s1, s1.s2, k.g, k.h, R2, x));
-        }
-        else if constexpr (mode == Processing::twoStages)
-        {
-            juce::ignoreUnused (j);
-            const auto y1 = roundToSample<SampleType> (processSection<isHighPass> (s1.s1, s1.s2, k.g, k.h, R2, x));
-            return roundToSample<SampleType> (processSection<isHighPass> (s2.s1, s2.s2, k.g, k.h, R2, y1));
+            double y1[numLinked];
+
+            for (int k = 0; k < numLinked; ++k)
+                y1[k] = roundToSample<SampleType> (sections.processSample (laneOf (0, firstChannel + k), x[k]));
+
+            if constexpr (mode == Processing::oneStage)
+            {
+                for (int k = 0; k < numLinked; ++k)
+                    x[k] = y1[k];
+            }
+            else
+            {
+                double y2[numLinked];
+
+                for (int k = 0; k < numLinked; ++k)
+                    y2[k] = roundToSample<SampleType> (sections.processSample (laneOf (1, firstChannel + k), y1[k]));
+
+                for (int k = 0; k < numLinked; ++k)
+                {
+                    if constexpr (mode == Processing::twoStages)
+                        x[k] = y2[k];
+                    else
+                        x[k] = roundToSample<SampleType> (x[k] * (1.0 - (oneWeight + twoWeight)) + y1[k] * oneWeight + y2[k] * twoWeight);
+                }
+            }
+
+            for (int k = 0; k < numLinked; ++k)
+                lastOutput[k] = x[k];
         }
         else
         {
-            const auto g = gs[j], h = hs[j], b = oneStageWeights[j], w = twoStageWeights[j];
-            const auto y1 = roundToSample<SampleType> (processSection<isHighPass> (s1.s1, s1.s2, g, h, R2, x));
-            const auto y2 = roundToSample<SampleType> (processSection<isHighPass> (s2.s1, s2.s2, g, h, R2, y1));
-            return roundToSample<SampleType> (x * (1.0 - (b + w)) + y1 * b + y2 * w);
+            juce::ignoreUnused (x);
         }
     }
 
-    /** Stores the state, and hands a finished transition to its steady path. */
+    /** Cleans the sections' state after the block, and hands a finished
+        transition to its steady path. */
     void finish() noexcept
     {
-        if constexpr (mode == Processing::passThrough)
-            return;
-
-        for (int c = 0; c < numLinked; ++c)
+        if constexpr (mode != Processing::passThrough)
         {
-            auto& f = *filters[c];
-            f.stage1 = lane (s1, c);
-            sanitise (f.stage1);
+            // Once a section's state has gone non-finite (after non-finite
+            // input), every later output of the filter is non-finite too, so the
+            // block's last output tells. Such a state is cleared, so that one bad
+            // block cannot silence the filter for good; the framework filter
+            // clears all of its lanes at once.
+            bool finite = true;
 
-            // A one-stage path leaves the second section as it was.
-            if constexpr (mode != Processing::oneStage)
-            {
-                f.stage2 = lane (s2, c);
-                sanitise (f.stage2);
-            }
+            for (auto y : lastOutput)
+                finite = finite && std::isfinite (y);
+
+            if (finite)
+                sections.snapToZero();
+            else
+                sections.reset();
         }
 
         if constexpr (mode == Processing::transition)
         {
-            lead.coefficients = k;
-            lead.coefficientsCutoff = kCutoff;
-
-            for (int c = 0; c < numLinked; ++c)
+            for (int k = 0; k < numLinked; ++k)
             {
-                auto& f = *filters[c];
-
-                if (c > 0)
-                {
-                    f.cutoffRamp = lead.cutoffRamp;
-                    f.oneStageWeight = lead.oneStageWeight;
-                    f.twoStageWeight = lead.twoStageWeight;
-                    f.coefficients = lead.coefficients;
-                    f.coefficientsCutoff = lead.coefficientsCutoff;
-                    f.transitionActive = lead.transitionActive;
-                }
+                auto& f = filter.channels[(size_t) (firstChannel + k)];
+                f.cutoffRamp = cutoffRamp;
+                f.oneStageWeight = oneStageWeight;
+                f.twoStageWeight = twoStageWeight;
+                f.transitionActive = transitionActive;
+                f.sectionCutoff = cutoff;
 
                 if (! f.transitionActive)
                     owner.bindSteadyProcessing (f);
@@ -479,110 +369,92 @@ struct VHRN_DspEq<SampleType>::Runner
         }
     }
 
-    /** A section's two state values across the linked channels. */
-    struct LaneStage
+private:
+    /** Gives the sections a cutoff; one they already have costs no coefficient work. */
+    void setCutoff (double cutoffHz) noexcept
     {
-        Values s1, s2;
-    };
-
-    static Stage lane (const LaneStage& s, int c) noexcept
-    {
-        if constexpr (numLinked == 1)
-        {
-            juce::ignoreUnused (c);
-            return { s.s1, s.s2 };
-        }
-        else
-        {
-            return { s.s1[c], s.s2[c] };
-        }
+        if (sections.getCutoffFrequency() != cutoffHz)
+            sections.setCutoffFrequency (cutoffHz);
     }
 
     VHRN_DspEq& owner;
-    FilterChannel* const* filters;
+    Filter& filter;
+    Sections& sections;
+    const int firstChannel;
     FilterChannel& lead;
-    LaneStage s1, s2;
-    Coefficients k;
-    double kCutoff;
 
-    // Transitions only: the chunk's ramp values and coefficients.
-    static constexpr size_t chunkArraySize = mode == Processing::transition ? (size_t) chunkSize : 1;
-    double cutoffs[chunkArraySize], oneStageWeights[chunkArraySize], twoStageWeights[chunkArraySize];
-    double gs[chunkArraySize], hs[chunkArraySize];
+    RampedValue cutoffRamp, oneStageWeight, twoStageWeight;
+    bool transitionActive;
+    double cutoff;                          ///< Hz, what the sections last ran at for these channels
+    double oneWeight = 0.0, twoWeight = 0.0;
+    double lastOutput[numLinked] = {};
 };
 
 template <typename SampleType>
 template <int numLinked>
-void VHRN_DspEq<SampleType>::runChannels (FilterChannel* const* hpfs, FilterChannel* const* lpfs,
-                                          SampleType* const* channelData, int numSamples) noexcept
+void VHRN_DspEq<SampleType>::runChannels (int firstChannel, SampleType* const* channelData, int numSamples) noexcept
 {
-    switch (hpfs[0]->processing)
+    switch (hpf.channels[(size_t) firstChannel].processing)
     {
-        case Processing::passThrough:  runWithHpfMode<Processing::passThrough, numLinked> (hpfs, lpfs, channelData, numSamples); break;
-        case Processing::oneStage:     runWithHpfMode<Processing::oneStage,    numLinked> (hpfs, lpfs, channelData, numSamples); break;
-        case Processing::twoStages:    runWithHpfMode<Processing::twoStages,   numLinked> (hpfs, lpfs, channelData, numSamples); break;
-        case Processing::transition:   runWithHpfMode<Processing::transition,  numLinked> (hpfs, lpfs, channelData, numSamples); break;
+        case Processing::passThrough:  runWithHpfMode<Processing::passThrough, numLinked> (firstChannel, channelData, numSamples); break;
+        case Processing::oneStage:     runWithHpfMode<Processing::oneStage,    numLinked> (firstChannel, channelData, numSamples); break;
+        case Processing::twoStages:    runWithHpfMode<Processing::twoStages,   numLinked> (firstChannel, channelData, numSamples); break;
+        case Processing::transition:   runWithHpfMode<Processing::transition,  numLinked> (firstChannel, channelData, numSamples); break;
         default:                       break;
     }
 }
 
 template <typename SampleType>
 template <typename VHRN_DspEq<SampleType>::Processing hpfMode, int numLinked>
-void VHRN_DspEq<SampleType>::runWithHpfMode (FilterChannel* const* hpfs, FilterChannel* const* lpfs,
-                                             SampleType* const* channelData, int numSamples) noexcept
+void VHRN_DspEq<SampleType>::runWithHpfMode (int firstChannel, SampleType* const* channelData, int numSamples) noexcept
 {
-    switch (lpfs[0]->processing)
+    switch (lpf.channels[(size_t) firstChannel].processing)
     {
-        case Processing::passThrough:  runBlock<hpfMode, Processing::passThrough, numLinked> (hpfs, lpfs, channelData, numSamples); break;
-        case Processing::oneStage:     runBlock<hpfMode, Processing::oneStage,    numLinked> (hpfs, lpfs, channelData, numSamples); break;
-        case Processing::twoStages:    runBlock<hpfMode, Processing::twoStages,   numLinked> (hpfs, lpfs, channelData, numSamples); break;
-        case Processing::transition:   runBlock<hpfMode, Processing::transition,  numLinked> (hpfs, lpfs, channelData, numSamples); break;
+        case Processing::passThrough:  runBlock<hpfMode, Processing::passThrough, numLinked> (firstChannel, channelData, numSamples); break;
+        case Processing::oneStage:     runBlock<hpfMode, Processing::oneStage,    numLinked> (firstChannel, channelData, numSamples); break;
+        case Processing::twoStages:    runBlock<hpfMode, Processing::twoStages,   numLinked> (firstChannel, channelData, numSamples); break;
+        case Processing::transition:   runBlock<hpfMode, Processing::transition,  numLinked> (firstChannel, channelData, numSamples); break;
         default:                       break;
     }
 }
 
 template <typename SampleType>
 template <typename VHRN_DspEq<SampleType>::Processing hpfMode, typename VHRN_DspEq<SampleType>::Processing lpfMode, int numLinked>
-void VHRN_DspEq<SampleType>::runBlock (FilterChannel* const* hpfs, FilterChannel* const* lpfs,
-                                       SampleType* const* channelData, int numSamples) noexcept
+void VHRN_DspEq<SampleType>::runBlock (int firstChannel, SampleType* const* channelData, int numSamples) noexcept
 {
     if constexpr (hpfMode == Processing::passThrough && lpfMode == Processing::passThrough)
     {
-        juce::ignoreUnused (hpfs, lpfs, channelData, numSamples);
+        juce::ignoreUnused (firstChannel, channelData, numSamples);
     }
     else
     {
         // The high-pass filter, then the low-pass filter, sample by sample: the
-        // result is the same as two passes over the block, but the independent
-        // sections of both filters and both channels overlap in the pipeline.
-        using HighRunner = Runner<true, hpfMode, numLinked>;
-        HighRunner high (*this, hpfs);
-        Runner<false, lpfMode, numLinked> low (*this, lpfs);
+        // result is the same as one pass per section over the block, but the
+        // independent sections of both filters and channels overlap in the
+        // pipeline, and a sweep's cutoff is set once for all of them.
+        Runner<hpfMode, numLinked> high (*this, hpf, firstChannel);
+        Runner<lpfMode, numLinked> low (*this, lpf, firstChannel);
 
-        auto* const left = channelData[0];
-        auto* const right = channelData[numLinked - 1];
+        SampleType* data[numLinked];
 
-        for (int start = 0; start < numSamples; start += HighRunner::chunkSize)
+        for (int k = 0; k < numLinked; ++k)
+            data[k] = channelData[k];
+
+        for (int i = 0; i < numSamples; ++i)
         {
-            const auto count = juce::jmin (HighRunner::chunkSize, numSamples - start);
-            high.beginChunk (count);
-            low.beginChunk (count);
+            high.advance();
+            low.advance();
 
-            for (int j = 0; j < count; ++j)
-            {
-                const auto i = start + j;
+            double x[numLinked];
 
-                if constexpr (numLinked == 1)
-                {
-                    left[i] = (SampleType) low.process (j, high.process (j, (double) left[i]));
-                }
-                else
-                {
-                    const auto y = low.process (j, high.process (j, Lanes<2> { (double) left[i], (double) right[i] }));
-                    left[i] = (SampleType) y[0];
-                    right[i] = (SampleType) y[1];
-                }
-            }
+            for (int k = 0; k < numLinked; ++k)
+                x[k] = (double) data[k][i];
+
+            high.process (x);
+            low.process (x);
+
+            for (int k = 0; k < numLinked; ++k)
+                data[k][i] = (SampleType) x[k];
         }
 
         high.finish();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include "dsp/RampedValue.h"
 
@@ -18,6 +19,12 @@
     the two-section output. While nothing changes a filter runs a lean steady
     path; while something changes it runs a transition path that sweeps and
     fades per sample, and goes back to a steady path once the ramps settle.
+
+    The sections are juce::dsp::StateVariableTPTFilter<double>. A filter's
+    sections always share one cutoff, and so do its channels while they move in
+    step (the manager gives both channels the same targets), so each filter keeps
+    all of its sections as the channels of one framework filter: a sweep then
+    changes the cutoff once per sample for every section and channel of it.
 
     Threads: the setters and prepare() run on the message thread; they publish
     targets through atomics that applyPendingChanges() takes over on the audio
@@ -84,7 +91,7 @@ public:
     void processChannel (juce::AudioBuffer<SampleType>& buffer, int channel, int numSamples) noexcept;
 
     /** Runs every prepared channel (as processChannel() for each), sharing the
-        coefficient work between two channels that move in step. Audio thread. */
+        cutoff changes between two channels that move in step. Audio thread. */
     void process (juce::AudioBuffer<SampleType>& buffer, int numSamples) noexcept;
 
     /** The path a filter of a channel will run for its next block. Audio thread
@@ -93,19 +100,14 @@ public:
 
 private:
     //==============================================================================
-    /** Coefficients of one Butterworth state-variable section. */
-    struct Coefficients
-    {
-        double g = 0.0, h = 1.0;
-    };
+    using Sections = juce::dsp::StateVariableTPTFilter<double>;
 
-    /** State of one topology-preserving state-variable section. */
-    struct Stage
-    {
-        double s1 = 0.0, s2 = 0.0;
-    };
+    static constexpr int maxChannels = 2;
 
-    /** One filter (HPF or LPF) of one channel. */
+    /** The framework filter's channel that holds a section (0 or 1) of an audio channel. */
+    static constexpr int laneOf (int section, int channel) noexcept   { return section * maxChannels + channel; }
+
+    /** One filter (HPF or LPF) of one audio channel. */
     struct FilterChannel
     {
         explicit FilterChannel (double initialCutoff) : cutoff (initialCutoff) {}
@@ -119,49 +121,51 @@ private:
         RampedValue cutoffRamp { 1.0, 0.0 };        ///< Hz, multiplicative
         RampedValue oneStageWeight { 1.0, 0.0 };    ///< multiplicative
         RampedValue twoStageWeight { 1.0, 0.0 };    ///< multiplicative
-        Stage stage1, stage2;
-        Coefficients coefficients;
-        double coefficientsCutoff = -1.0;           ///< the ramp value the coefficients were made for
+        double sectionCutoff = 1000.0;              ///< Hz, the cutoff this channel's sections run at
         Processing processing = Processing::passThrough;
         int appliedState = stateOff;                ///< the state the weights are heading for
         bool transitionActive = false;
     };
 
-    using Filters = std::array<FilterChannel, 2>;
+    /** One filter (HPF or LPF) of every channel. */
+    struct Filter
+    {
+        explicit Filter (double initialCutoff)
+            : channels { { FilterChannel { initialCutoff }, FilterChannel { initialCutoff } } } {}
+
+        std::array<FilterChannel, maxChannels> channels;
+
+        /** Both sections of both channels, as the framework filter's channels laneOf (section, channel). */
+        Sections sections;
+    };
 
     static constexpr double resonance = 0.7071067811865475;
-    static constexpr double R2 = 1.0 / resonance;
 
-    Filters& getFilters (FilterId filter) noexcept              { return filter == FilterId::hpf ? hpf : lpf; }
-    const Filters& getFilters (FilterId filter) const noexcept  { return filter == FilterId::hpf ? hpf : lpf; }
+    Filter& getFilter (FilterId filter) noexcept               { return filter == FilterId::hpf ? hpf : lpf; }
+    const Filter& getFilter (FilterId filter) const noexcept   { return filter == FilterId::hpf ? hpf : lpf; }
 
     double limitTargetCutoff (double cutoffHz) const noexcept;
-    Coefficients makeCoefficients (double cutoffHz) const noexcept;
+    double limitSectionCutoff (double cutoffHz) const noexcept;
     void bindSteadyProcessing (FilterChannel&) noexcept;
+    static bool movesInStep (const FilterChannel&, const FilterChannel&) noexcept;
 
-    template <bool isHighPass, Processing mode, int numLinked>
+    template <Processing mode, int numLinked>
     struct Runner;
 
     template <int numLinked>
-    void runChannels (FilterChannel* const* hpfs, FilterChannel* const* lpfs,
-                      SampleType* const* channelData, int numSamples) noexcept;
+    void runChannels (int firstChannel, SampleType* const* channelData, int numSamples) noexcept;
 
     template <Processing hpfMode, int numLinked>
-    void runWithHpfMode (FilterChannel* const* hpfs, FilterChannel* const* lpfs,
-                         SampleType* const* channelData, int numSamples) noexcept;
+    void runWithHpfMode (int firstChannel, SampleType* const* channelData, int numSamples) noexcept;
 
     template <Processing hpfMode, Processing lpfMode, int numLinked>
-    void runBlock (FilterChannel* const* hpfs, FilterChannel* const* lpfs,
-                   SampleType* const* channelData, int numSamples) noexcept;
-
-    static bool movesInStep (const FilterChannel&, const FilterChannel&) noexcept;
+    void runBlock (int firstChannel, SampleType* const* channelData, int numSamples) noexcept;
 
     //==============================================================================
     int numChannels = -1;
     double sampleRate = 44100.0;
-    std::array<std::atomic<bool>, 2> pending {};
-    Filters hpf { { FilterChannel { 10.0 }, FilterChannel { 10.0 } } };
-    Filters lpf { { FilterChannel { 22000.0 }, FilterChannel { 22000.0 } } };
+    std::array<std::atomic<bool>, maxChannels> pending {};
+    Filter hpf { 10.0 }, lpf { 22000.0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VHRN_DspEq)
 };

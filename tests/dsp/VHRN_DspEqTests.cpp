@@ -305,9 +305,10 @@ TEST (VHRN_DspEq, PreparingAtALowerRateLimitsEarlierTargets)
 TEST (VHRN_DspEq, FollowsTheFrameworkFilterThroughChanges)
 {
     // Changes land between blocks of assorted lengths, including blocks longer
-    // than the prepared size and changes in the middle of running ramps. Sweeps
-    // compute their tangents apart from the library's tan (within 3 ulp), so a
-    // sample may differ in its last bit; anything larger is a fault.
+    // than the prepared size and changes in the middle of running ramps. The
+    // bank shares its sections' cutoff between channels and sections; the
+    // reference keeps one framework filter per section, so every sample must
+    // come out bit for bit the same.
     struct Step
     {
         int blockSize;
@@ -388,7 +389,7 @@ TEST (VHRN_DspEq, FollowsTheFrameworkFilterThroughChanges)
                 refLpf[c].process (expected.getWritePointer (c), step.blockSize);
 
                 for (int i = 0; i < step.blockSize; ++i)
-                    ASSERT_NEAR (block.getSample (c, i), expected.getSample (c, i), 1.0e-6)
+                    ASSERT_EQ (block.getSample (c, i), expected.getSample (c, i))
                         << "block of " << step.blockSize << ", channel " << c << ", sample " << i;
 
                 EXPECT_EQ (bank.eq.getProcessing (Filter::hpf, c), refHpf[c].kind);
@@ -581,35 +582,84 @@ TEST (VHRN_DspEq, NonFiniteTargetsAreIgnored)
     EXPECT_EQ (eq.getTargetCutoff (Filter::hpf, 1), 150.0);
 }
 
-TEST (VHRN_DspEq, ChannelsOutOfStepMatchSeparateChannelCalls)
+TEST (VHRN_DspEq, ChannelsOutOfStepKeepTheirOwnCutoffs)
 {
     // Channel 1 takes over a change one block later than channel 0, so the two
-    // channels' ramps differ until both settle.
-    Bank together (48000.0), separate (48000.0);
-
-    for (auto* b : { &together, &separate })
+    // channels' ramps differ until both settle, while their sections share one
+    // framework filter. Each channel must still follow its own reference.
+    for (auto useChannelCalls : { false, true })
     {
-        b->set (Filter::hpf, 60.0, Eq::state24dB);
-        b->set (Filter::lpf, 12000.0, Eq::state12dB);
-        b->settleAndClear();
-        b->set (Filter::hpf, 200.0, Eq::state12dB);
-        b->set (Filter::lpf, 4000.0, Eq::state24dB);
-
-        auto first = noise (2, 256, 1);
-        b->eq.processChannel (first, 0, 256);
-    }
-
-    for (int blockIndex = 0; blockIndex < 8; ++blockIndex)
-    {
-        auto a = noise (2, 256, 2 + blockIndex);
-        auto b = a;
-
-        together.eq.process (a, 256);
-        separate.eq.processChannel (b, 0, 256);
-        separate.eq.processChannel (b, 1, 256);
+        SCOPED_TRACE (useChannelCalls ? "processChannel" : "process");
+        Bank bank (48000.0);
+        ReferenceFilter refHpf[] = { { true, 10.0 }, { true, 10.0 } };
+        ReferenceFilter refLpf[] = { { false, 22000.0 }, { false, 22000.0 } };
 
         for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < 256; ++i)
-                ASSERT_EQ (a.getSample (c, i), b.getSample (c, i)) << "block " << blockIndex << ", channel " << c;
+        {
+            refHpf[c].prepare (48000.0);
+            refLpf[c].prepare (48000.0);
+        }
+
+        auto change = [&] (int channel, double hpfCutoff, int hpfState, double lpfCutoff, int lpfState)
+        {
+            refHpf[channel].setCutoff (hpfCutoff);
+            refHpf[channel].setState (hpfState);
+            refLpf[channel].setCutoff (lpfCutoff);
+            refLpf[channel].setState (lpfState);
+        };
+
+        auto run = [&] (int blockIndex, int size, bool channel1Runs)
+        {
+            auto block = noise (2, size, 100 + blockIndex);
+            auto expected = block;
+
+            if (useChannelCalls || ! channel1Runs)
+            {
+                bank.eq.processChannel (block, 0, size);
+
+                if (channel1Runs)
+                    bank.eq.processChannel (block, 1, size);
+            }
+            else
+            {
+                bank.eq.process (block, size);
+            }
+
+            for (int c = 0; c < (channel1Runs ? 2 : 1); ++c)
+            {
+                refHpf[c].process (expected.getWritePointer (c), size);
+                refLpf[c].process (expected.getWritePointer (c), size);
+
+                for (int i = 0; i < size; ++i)
+                    ASSERT_EQ (block.getSample (c, i), expected.getSample (c, i))
+                        << "block " << blockIndex << ", channel " << c << ", sample " << i;
+            }
+        };
+
+        bank.set (Filter::hpf, 60.0, Eq::state24dB);
+        bank.set (Filter::lpf, 12000.0, Eq::state12dB);
+        change (0, 60.0, Eq::state24dB, 12000.0, Eq::state12dB);
+        change (1, 60.0, Eq::state24dB, 12000.0, Eq::state12dB);
+
+        for (int blockIndex = 0; blockIndex < 3; ++blockIndex)
+            run (blockIndex, 512, true);
+
+        ASSERT_TRUE (bank.isSteady());
+
+        bank.set (Filter::hpf, 200.0, Eq::state12dB);
+        bank.set (Filter::lpf, 4000.0, Eq::state24dB);
+        change (0, 200.0, Eq::state12dB, 4000.0, Eq::state24dB);
+        run (3, 256, false);
+
+        change (1, 200.0, Eq::state12dB, 4000.0, Eq::state24dB);
+
+        // Channel 0 settles one block before channel 1, which then still sweeps
+        // while channel 0 runs its steady paths.
+        for (int blockIndex = 4; blockIndex < 10; ++blockIndex)
+            run (blockIndex, 256, true);
+
+        EXPECT_EQ (bank.eq.getProcessing (Filter::hpf, 0), Processing::oneStage);
+        EXPECT_EQ (bank.eq.getProcessing (Filter::hpf, 1), Processing::oneStage);
+        EXPECT_EQ (bank.eq.getProcessing (Filter::lpf, 1), Processing::twoStages);
     }
 }
