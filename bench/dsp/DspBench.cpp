@@ -1,15 +1,14 @@
-// Cost of the digital audio path per stereo sample frame at 48 kHz, block 512,
-// run the way the audio callback runs it (filter bank, then output stage), and
-// of a bare cascade of the same number of framework state-variable stages on
-// the same data. At the end each case is printed as a ratio to that cascade.
+// Cost of the processor's audio callback per stereo sample frame at 48 kHz,
+// block 512, and of a bare cascade of the same number of framework
+// state-variable stages on the same data. At the end each case is printed as a
+// ratio to that cascade.
 //
 //   qv_dsp_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 //                --benchmark_report_aggregates_only=true
 
 #include <benchmark/benchmark.h>
 
-#include "dsp/HrnThd.h"
-#include "dsp/VHRN_DspEq.h"
+#include "core/HRNqPluginInstance.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -42,18 +41,24 @@ namespace
             buffer.copyFrom (c, 0, input, c, 0, blockSize);
     }
 
-    /** The filter bank and output stage, set up as the processor sets them up. */
+    /** A whole processor with THD and the filter states set through its registry. */
     struct AudioPath
     {
         AudioPath (double thdPercent, int filterState)
         {
-            thd.setThd (thdPercent);
-            thd.setMakeup (0.0);
-            thd.setEngage (true);
+            auto& registry = processor.getParamsManager();
+            registry.setParamValue (nullptr, ParamData::thd, (float) thdPercent);
+            registry.setParamValue (nullptr, ParamData::hpfFrequency, 80.0f);
+            registry.setParamValue (nullptr, ParamData::lpfFrequency, 12000.0f);
 
-            bank.prepare (sampleRate, blockSize, numChannels);
-            setFilters (80.0, 12000.0, filterState);
-            thd.prepare (sampleRate);
+            for (auto [engageId, slopeId] : { std::pair { ParamData::hpfEngage, ParamData::hpfSlope },
+                                              std::pair { ParamData::lpfEngage, ParamData::lpfSlope } })
+            {
+                registry.setParamValue (nullptr, engageId, filterState == Eq::stateOff ? 0.0f : 1.0f);
+                registry.setParamValue (nullptr, slopeId, filterState == Eq::state12dB ? 0.0f : 1.0f);
+            }
+
+            processor.prepareToPlay (sampleRate, blockSize);
 
             juce::AudioBuffer<float> silence (numChannels, blockSize);
 
@@ -64,8 +69,10 @@ namespace
             }
         }
 
+        /** Writes new cutoffs straight into the filter bank, as the filter manager does. */
         void setFilters (double hpfCutoff, double lpfCutoff, int state)
         {
+            auto& bank = processor.getDspManager().getFilterBank();
             bank.setTargetCutoff (Eq::FilterId::hpf, hpfCutoff);
             bank.setTargetState (Eq::FilterId::hpf, state);
             bank.setTargetCutoff (Eq::FilterId::lpf, lpfCutoff);
@@ -75,12 +82,11 @@ namespace
 
         void process (juce::AudioBuffer<float>& buffer)
         {
-            bank.process (buffer, blockSize);
-            thd.process (buffer, blockSize);
+            processor.processBlock (buffer, midi);
         }
 
-        Eq bank;
-        HrnThd<float> thd;
+        HRNqPluginInstance processor;
+        juce::MidiBuffer midi;
     };
 
     void runAudioPath (benchmark::State& state, double thdPercent, int filterState, bool rampEveryBlock)
@@ -218,6 +224,7 @@ namespace
 
 int main (int argc, char** argv)
 {
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
     benchmark::Initialize (&argc, argv);
 
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
