@@ -23,6 +23,7 @@
 #include <memory>
 #include <thread>
 
+#include "misc/qv_ListenerCalls.h"
 #include "params/qv_ParamsManager.h"
 #include "params/qv_ThreadBarierNonAutomatableParameter.h"
 #include "params/qv_DawParameter.h"

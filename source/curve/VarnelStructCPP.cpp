@@ -309,19 +309,31 @@ void freeVarnel (VarnelStructCPP* varnel)
 }
 
 //==============================================================================
-VarnelStructCPP::VarnelStructCPP (const VarnelStructCPP& other)
-    : loFrequency (other.loFrequency), loBoost (other.loBoost), loCut (other.loCut),
-      hiBoostFrequency (other.hiBoostFrequency), hiBoost (other.hiBoost),
-      hiBoostCurve (other.hiBoostCurve), hiCutFrequency (other.hiCutFrequency), hiCut (other.hiCut)
+namespace
 {
+    /** The eight band settings; the network is copied or moved on its own. */
+    void copySettings (const VarnelStructCPP& from, VarnelStructCPP& to) noexcept
+    {
+        to.loFrequency = from.loFrequency;
+        to.loBoost = from.loBoost;
+        to.loCut = from.loCut;
+        to.hiBoostFrequency = from.hiBoostFrequency;
+        to.hiBoost = from.hiBoost;
+        to.hiBoostCurve = from.hiBoostCurve;
+        to.hiCutFrequency = from.hiCutFrequency;
+        to.hiCut = from.hiCut;
+    }
+}
+
+VarnelStructCPP::VarnelStructCPP (const VarnelStructCPP& other)
+{
+    copySettings (other, *this);
     copyNetwork (other.network, network);
 }
 
 VarnelStructCPP::VarnelStructCPP (VarnelStructCPP&& other) noexcept
-    : loFrequency (other.loFrequency), loBoost (other.loBoost), loCut (other.loCut),
-      hiBoostFrequency (other.hiBoostFrequency), hiBoost (other.hiBoost),
-      hiBoostCurve (other.hiBoostCurve), hiCutFrequency (other.hiCutFrequency), hiCut (other.hiCut)
 {
+    copySettings (other, *this);
     moveNetwork (other.network, network);
 }
 
@@ -331,14 +343,7 @@ VarnelStructCPP& VarnelStructCPP::operator= (const VarnelStructCPP& other)
     {
         freeVarnel (network);
         copyNetwork (other.network, network);
-        loFrequency = other.loFrequency;
-        loBoost = other.loBoost;
-        loCut = other.loCut;
-        hiBoostFrequency = other.hiBoostFrequency;
-        hiBoost = other.hiBoost;
-        hiBoostCurve = other.hiBoostCurve;
-        hiCutFrequency = other.hiCutFrequency;
-        hiCut = other.hiCut;
+        copySettings (other, *this);
     }
 
     return *this;
@@ -350,14 +355,7 @@ VarnelStructCPP& VarnelStructCPP::operator= (VarnelStructCPP&& other) noexcept
     {
         freeVarnel (network);
         moveNetwork (other.network, network);
-        loFrequency = other.loFrequency;
-        loBoost = other.loBoost;
-        loCut = other.loCut;
-        hiBoostFrequency = other.hiBoostFrequency;
-        hiBoost = other.hiBoost;
-        hiBoostCurve = other.hiBoostCurve;
-        hiCutFrequency = other.hiCutFrequency;
-        hiCut = other.hiCut;
+        copySettings (other, *this);
     }
 
     return *this;

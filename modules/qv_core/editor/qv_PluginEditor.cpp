@@ -17,13 +17,7 @@ void QvPluginEditor::setEditorParamValue (EditorParamListener* source, int id, v
 
     record->value = value;
 
-    for (int i = 0; i < record->listeners.size(); ++i)
-    {
-        auto* listener = record->listeners.getUnchecked (i);
-
-        if (listener != source)
-            listener->editorParamValueChanged (id, value);
-    }
+    callListenersExcept (record->listeners, source, [&] (auto& l) { l.editorParamValueChanged (id, value); });
 }
 
 } // namespace juce

@@ -17,9 +17,7 @@ void QvParamsManager::setParamValue (AutomatableParamListener* source, int id, f
 
     record->value = value;
 
-    // Listeners may register others while being told, so the length is read on every step.
-    for (int i = 0; i < record->listeners.size(); ++i)
-        record->listeners.getUnchecked (i)->paramValueChanged (source, id, record->value);
+    callListenersExcept<AutomatableParamListener> (record->listeners, nullptr, [&] (auto& l) { l.paramValueChanged (source, id, record->value); });
 }
 
 void QvParamsManager::beginParamGesture (AutomatableParamListener* source, int id)
@@ -32,8 +30,7 @@ void QvParamsManager::beginParamGesture (AutomatableParamListener* source, int i
     if (++record->gestureCount != 1)
         return;
 
-    for (int i = 0; i < record->listeners.size(); ++i)
-        record->listeners.getUnchecked (i)->paramGestureChanged (source, id, true);
+    callListenersExcept<AutomatableParamListener> (record->listeners, nullptr, [&] (auto& l) { l.paramGestureChanged (source, id, true); });
 }
 
 void QvParamsManager::endParamGesture (AutomatableParamListener* source, int id)
@@ -48,8 +45,7 @@ void QvParamsManager::endParamGesture (AutomatableParamListener* source, int id)
     if (--record->gestureCount != 0)
         return;
 
-    for (int i = 0; i < record->listeners.size(); ++i)
-        record->listeners.getUnchecked (i)->paramGestureChanged (source, id, false);
+    callListenersExcept<AutomatableParamListener> (record->listeners, nullptr, [&] (auto& l) { l.paramGestureChanged (source, id, false); });
 }
 
 void QvParamsManager::setNonAutomatableParamValue (NonAutomatableParamListener* source, int id, juce::var value)
@@ -61,13 +57,7 @@ void QvParamsManager::setNonAutomatableParamValue (NonAutomatableParamListener* 
 
     record->value = value;
 
-    for (int i = 0; i < record->listeners.size(); ++i)
-    {
-        auto* listener = record->listeners.getUnchecked (i);
-
-        if (listener != source)
-            listener->nonAutomatableParamValueChanged (id, value);
-    }
+    callListenersExcept (record->listeners, source, [&] (auto& l) { l.nonAutomatableParamValueChanged (id, value); });
 }
 
 void QvParamsManager::addHostParameter (AudioProcessorParameter* parameter)
