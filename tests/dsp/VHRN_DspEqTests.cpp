@@ -222,6 +222,23 @@ namespace
         SVF stage1, stage2;
         RampedValue cutoffRamp { 1.0, 0.0 }, one { 1.0, 0.0 }, two { 1.0, 0.0 };
     };
+
+    /** The reference filters of both channels, starting from the bank's
+        construction cutoffs, prepared for one sample rate. */
+    struct ReferenceChannels
+    {
+        explicit ReferenceChannels (double rate)
+        {
+            for (int c = 0; c < 2; ++c)
+            {
+                hpf[c].prepare (rate);
+                lpf[c].prepare (rate);
+            }
+        }
+
+        ReferenceFilter hpf[2] { { true, 10.0 }, { true, 10.0 } };
+        ReferenceFilter lpf[2] { { false, 22000.0 }, { false, 22000.0 } };
+    };
 }
 
 //==============================================================================
@@ -356,14 +373,9 @@ TEST (VHRN_DspEq, FollowsTheFrameworkFilterThroughChanges)
     {
         SCOPED_TRACE (useChannelCalls ? "processChannel" : "process");
         Bank bank (48000.0);
-        ReferenceFilter refHpf[] = { { true, 10.0 }, { true, 10.0 } };
-        ReferenceFilter refLpf[] = { { false, 22000.0 }, { false, 22000.0 } };
-
-        for (int c = 0; c < 2; ++c)
-        {
-            refHpf[c].prepare (48000.0);
-            refLpf[c].prepare (48000.0);
-        }
+        ReferenceChannels refs (48000.0);
+        auto& refHpf = refs.hpf;
+        auto& refLpf = refs.lpf;
 
         int seed = 10;
 
@@ -591,14 +603,9 @@ TEST (VHRN_DspEq, ChannelsOutOfStepKeepTheirOwnCutoffs)
     {
         SCOPED_TRACE (useChannelCalls ? "processChannel" : "process");
         Bank bank (48000.0);
-        ReferenceFilter refHpf[] = { { true, 10.0 }, { true, 10.0 } };
-        ReferenceFilter refLpf[] = { { false, 22000.0 }, { false, 22000.0 } };
-
-        for (int c = 0; c < 2; ++c)
-        {
-            refHpf[c].prepare (48000.0);
-            refLpf[c].prepare (48000.0);
-        }
+        ReferenceChannels refs (48000.0);
+        auto& refHpf = refs.hpf;
+        auto& refLpf = refs.lpf;
 
         auto change = [&] (int channel, double hpfCutoff, int hpfState, double lpfCutoff, int lpfState)
         {
