@@ -1,5 +1,10 @@
 #include "qv_core.h"
 
+#include <cmath>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+
 #include "params/qv_ParamsManager.cpp"
 #include "params/qv_ThreadBarierNonAutomatableParameter.cpp"
 #include "params/qv_DawParameter.cpp"
@@ -7,3 +12,5 @@
 #include "commands/qv_CommandManager.cpp"
 #include "processor/qv_PluginInstance.cpp"
 #include "editor/qv_PluginEditor.cpp"
+#include "text/qv_FormattedNumber.cpp"
+#include "text/qv_FormattedText.cpp"

@@ -5,7 +5,7 @@
   vendor:             quorvane
   version:            1.0.6
   name:               Quorvane plug-in core
-  description:        Plug-in instance base, parameter registry, host parameters, commands and editor base
+  description:        Plug-in instance base, parameter registry, host parameters, commands, editor base, formatted text and typed-value parsing
   license:            Proprietary
   minimumCppStandard: 17
 
@@ -32,3 +32,5 @@
 #include "commands/qv_CommandManager.h"
 #include "processor/qv_PluginInstance.h"
 #include "editor/qv_PluginEditor.h"
+#include "text/qv_FormattedNumber.h"
+#include "text/qv_FormattedText.h"
