@@ -1,5 +1,6 @@
 #include "gui/editor/HRNqAudioProcessorEditor.h"
 #include "core/HRNqPluginInstance.h"
+#include "gui/theme/GuiTheme.h"
 
 namespace
 {
@@ -36,8 +37,8 @@ void HRNqAudioProcessorEditor::nonAutomatableParamValueChanged (int id, juce::va
 
 void HRNqAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff1d1f22));
-    g.setColour (juce::Colours::white);
-    g.setFont ((float) getHeight() * 0.2f);
+    g.fillAll (GuiTheme::backgroundColour);
+    g.setColour (GuiTheme::labelColour);
+    g.setFont (GuiTheme::calibriFontBold().withHeight ((float) getHeight() * 0.2f));
     g.drawText ("QV HRN", getLocalBounds(), juce::Justification::centred);
 }
