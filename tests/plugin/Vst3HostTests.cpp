@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "HostingSession.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
 namespace
 {
 const char* const expectedNames[] = {
@@ -103,6 +110,29 @@ TEST_F (HostedPlugin, StereoBusesAndAProcessedBlock)
 
     EXPECT_TRUE (midi.isEmpty());
     instance->releaseResources();
+}
+
+TEST (HostedBundle, LoadsAndUnloadsCleanlyManyTimesInARow)
+{
+    // Each session is a process of its own: the bundle is unloaded only when its host
+    // shuts down, and what the plug-in leaves behind is destroyed when the process ends.
+    const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    const auto bundle = HostedPlugin::bundle().getFullPathName();
+
+    for (int session = 0; session < 5; ++session)
+    {
+        char* const arguments[] = { const_cast<char*> (program.toRawUTF8()),
+                                    const_cast<char*> (qvtest::hostingSessionSwitch),
+                                    const_cast<char*> (bundle.toRawUTF8()),
+                                    nullptr };
+        pid_t child = 0;
+        ASSERT_EQ (posix_spawn (&child, arguments[0], nullptr, nullptr, arguments, environ), 0);
+
+        int status = 0;
+        ASSERT_EQ (waitpid (child, &status, 0), child);
+        ASSERT_TRUE (WIFEXITED (status)) << "session " << session << " ended by signal " << WTERMSIG (status);
+        EXPECT_EQ (WEXITSTATUS (status), 0) << "session " << session;
+    }
 }
 
 } // namespace
