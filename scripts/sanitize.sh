@@ -15,4 +15,4 @@ cmake --build "$dir" --parallel "$(nproc)"
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 export ASAN_OPTIONS="detect_leaks=1"
 # The hosting test loads the uninstrumented bundle into an instrumented host; leave it to the plain build.
-xvfb-run -a ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" -E '^HostedPlugin\.'
+xvfb-run -a ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" -E '^Hosted(Plugin|Bundle)\.'
