@@ -1,2 +1,4 @@
 #include "qv_gui.h"
 
+
+#include "drawing/qv_PathHelpers.cpp"

@@ -19,3 +19,5 @@
 
 #include <qv_core/qv_core.h>
 #include <juce_gui_extra/juce_gui_extra.h>
+
+#include "drawing/qv_PathHelpers.h"
