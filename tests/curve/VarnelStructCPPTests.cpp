@@ -1,3 +1,4 @@
+#include "CallTrap.h"
 #include "CurveTestHelpers.h"
 
 #include <array>
@@ -418,27 +419,40 @@ TEST (VarnelStructCPP, ReleasedNetworkIsInert)
 
 TEST (VarnelStructCPP, BuildAndFreeCyclesLeaveNothingBehind)
 {
-    // Run under LeakSanitizer: any array a cycle forgets shows up at exit.
-    CircuitElement bare[varnelElementCount];
+    // Every block a cycle allocates must be freed by the cycle: the call trap
+    // counts both (LeakSanitizer checks the same where the trap is left out).
+    qvtest::TrappedCallCounts counts;
 
-    for (int cycle = 0; cycle < 200; ++cycle)
     {
-        VarnelStructCPP v;
-        initializeVarnel (&v);
-        v.setHiBoostFreq (hiBoostFrequencies[cycle % 10]);
+        const qvtest::ScopedCallTrap trap;
+        CircuitElement bare[varnelElementCount];
 
-        VarnelStructCPP copy (v);
-        initializeVarnel (&copy);
-        copy = v;
-        VarnelStructCPP moved (std::move (copy));
-        moved = std::move (v);
+        for (int cycle = 0; cycle < 200; ++cycle)
+        {
+            VarnelStructCPP v;
+            initializeVarnel (&v);
+            v.setHiBoostFreq (hiBoostFrequencies[cycle % 10]);
 
-        initializeVarnel (bare);
-        initializeVarnel (bare);
+            VarnelStructCPP copy (v);
+            initializeVarnel (&copy);
+            copy = v;
+            VarnelStructCPP moved (std::move (copy));
+            moved = std::move (v);
 
-        if (cycle % 2 == 0)
-            freeVarnel (&moved);   // owners may free explicitly; the destructor then has nothing left to do
+            initializeVarnel (bare);
+            initializeVarnel (bare);
+
+            if (cycle % 2 == 0)
+                freeVarnel (&moved);   // owners may free explicitly; the destructor then has nothing left to do
+        }
+
+        freeVarnel (bare);
+        counts = trap.getCounts();
     }
 
-    freeVarnel (bare);
+    if (qvtest::ScopedCallTrap::isAvailable())
+    {
+        EXPECT_GT (counts.allocations, 200 * 4 * varnelElementCount);
+        EXPECT_EQ (counts.releases, counts.allocations);
+    }
 }
