@@ -46,6 +46,13 @@ struct RampedValue
         countdown = 0;
     }
 
+    /** Places the value and its target at v, with no ramp running. */
+    void setCurrentAndTargetValue (double v) noexcept
+    {
+        currentValue = target = v;
+        countdown = 0;
+    }
+
     /** Starts a linear ramp to newTarget.
         A target within snapDistance is taken at once; the target already being
         approached leaves the running ramp alone; anything else restarts the ramp

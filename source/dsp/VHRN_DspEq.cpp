@@ -33,29 +33,14 @@ void VHRN_DspEq<SampleType>::prepare (double newSampleRate, int maximumBlockSize
     jassert (maximumBlockSize > 0);
     jassert (newNumChannels <= maxChannels);
 
-    numChannels = juce::jlimit (0, maxChannels, newNumChannels);
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
-
     const auto rampLength = juce::jmax (1, (int) juce::jmin (0.02 * sampleRate, 1.0e7));
-    const auto maximumCutoff = maximumCutoffRatio * sampleRate;
 
     for (auto* filter : { &hpf, &lpf })
     {
-        for (int c = 0; c < numChannels; ++c)
-        {
-            auto& f = filter->channels[(size_t) c];
-
-            // A sweep may not start or end above the new Nyquist limit.
-            f.cutoffRamp.currentValue = juce::jmin (f.cutoffRamp.currentValue, maximumCutoff);
-            f.cutoffRamp.target       = juce::jmin (f.cutoffRamp.target, maximumCutoff);
-
+        for (auto& f : filter->channels)
             for (auto* ramp : { &f.cutoffRamp, &f.oneStageWeight, &f.twoStageWeight })
                 ramp->setRampLengthAndSnap (rampLength);
-
-            f.sectionCutoff = limitTargetCutoff (f.cutoff.load());
-            f.appliedState = f.state.load();
-            bindSteadyProcessing (f);
-        }
 
         // Every lane exists whatever the channel count, so lanes never move.
         auto& sections = filter->sections;
@@ -63,9 +48,47 @@ void VHRN_DspEq<SampleType>::prepare (double newSampleRate, int maximumBlockSize
                                          : juce::dsp::StateVariableTPTFilterType::lowpass);
         sections.prepare ({ sampleRate, (juce::uint32) juce::jmax (1, maximumBlockSize), (juce::uint32) (2 * maxChannels) });
         sections.setResonance (resonance);
-        sections.setCutoffFrequency (numChannels > 0 ? filter->channels[0].sectionCutoff
-                                                     : limitTargetCutoff (filter->channels[0].cutoff.load()));
     }
+
+    numChannels.store (juce::jlimit (0, maxChannels, newNumChannels), std::memory_order_relaxed);
+    settleOnTargets();
+}
+
+template <typename SampleType>
+void VHRN_DspEq<SampleType>::reset() noexcept
+{
+    for (auto* filter : { &hpf, &lpf })
+        filter->sections.reset();
+
+    settleOnTargets();
+}
+
+template <typename SampleType>
+void VHRN_DspEq<SampleType>::settleOnTargets() noexcept
+{
+    for (int c = 0; c < maxChannels; ++c)
+    {
+        // Flags are cleared before the targets are read: a change published
+        // meanwhile keeps its flags and is taken over by the next block.
+        pending[(size_t) c].exchange (false);
+
+        for (auto* filter : { &hpf, &lpf })
+        {
+            auto& f = filter->channels[(size_t) c];
+            f.cutoffChanged.exchange (false);
+            f.stateChanged.exchange (false);
+
+            f.appliedState = f.state.load();
+            f.cutoffRamp.setCurrentAndTargetValue (limitTargetCutoff (f.cutoff.load()));
+            f.oneStageWeight.setCurrentAndTargetValue (f.appliedState == state12dB ? 1.0 : 0.0);
+            f.twoStageWeight.setCurrentAndTargetValue (f.appliedState == state24dB ? 1.0 : 0.0);
+            f.sectionCutoff = f.cutoffRamp.currentValue;
+            bindSteadyProcessing (f);
+        }
+    }
+
+    for (auto* filter : { &hpf, &lpf })
+        filter->sections.setCutoffFrequency (filter->channels[0].sectionCutoff);
 }
 
 //==============================================================================
@@ -75,32 +98,28 @@ void VHRN_DspEq<SampleType>::setTargetCutoff (FilterId filter, double cutoffHz) 
     if (! std::isfinite (cutoffHz))
         return;
 
-    auto& channels = getFilter (filter).channels;
-
-    for (int c = 0; c < numChannels; ++c)
+    for (auto& f : getFilter (filter).channels)
     {
-        channels[(size_t) c].cutoff.exchange (cutoffHz);
-        channels[(size_t) c].cutoffChanged.exchange (true);
+        f.cutoff.exchange (cutoffHz);
+        f.cutoffChanged.exchange (true);
     }
 }
 
 template <typename SampleType>
 void VHRN_DspEq<SampleType>::setTargetState (FilterId filter, int newState) noexcept
 {
-    auto& channels = getFilter (filter).channels;
-
-    for (int c = 0; c < numChannels; ++c)
+    for (auto& f : getFilter (filter).channels)
     {
-        channels[(size_t) c].state.exchange (newState);
-        channels[(size_t) c].stateChanged.exchange (true);
+        f.state.exchange (newState);
+        f.stateChanged.exchange (true);
     }
 }
 
 template <typename SampleType>
 void VHRN_DspEq<SampleType>::publishChanges() noexcept
 {
-    for (int c = 0; c < numChannels; ++c)
-        pending[(size_t) c].exchange (true);
+    for (auto& p : pending)
+        p.exchange (true);
 }
 
 template <typename SampleType>
@@ -155,7 +174,7 @@ void VHRN_DspEq<SampleType>::bindSteadyProcessing (FilterChannel& f) noexcept
 template <typename SampleType>
 void VHRN_DspEq<SampleType>::applyPendingChanges (int channel) noexcept
 {
-    if (! juce::isPositiveAndBelow (channel, numChannels))
+    if (! juce::isPositiveAndBelow (channel, getNumChannels()))
         return;
 
     if (! pending[(size_t) channel].exchange (false))
@@ -193,7 +212,7 @@ void VHRN_DspEq<SampleType>::processChannel (juce::AudioBuffer<SampleType>& buff
 {
     jassert (numSamples <= buffer.getNumSamples());
 
-    if (! (juce::isPositiveAndBelow (channel, numChannels) && channel < buffer.getNumChannels()))
+    if (! (juce::isPositiveAndBelow (channel, getNumChannels()) && channel < buffer.getNumChannels()))
         return;
 
     numSamples = juce::jlimit (0, buffer.getNumSamples(), numSamples);
@@ -208,7 +227,7 @@ void VHRN_DspEq<SampleType>::process (juce::AudioBuffer<SampleType>& buffer, int
 {
     jassert (numSamples <= buffer.getNumSamples());
 
-    const auto channelCount = juce::jmin (numChannels, buffer.getNumChannels());
+    const auto channelCount = juce::jmin (getNumChannels(), buffer.getNumChannels());
 
     if (channelCount <= 0)
         return;

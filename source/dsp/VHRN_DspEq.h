@@ -26,9 +26,11 @@
     all of its sections as the channels of one framework filter: a sweep then
     changes the cutoff once per sample for every section and channel of it.
 
-    Threads: the setters and prepare() run on the message thread; they publish
-    targets through atomics that applyPendingChanges() takes over on the audio
-    thread at the start of a block. Everything else belongs to the audio thread.
+    Threads: the setters run on the message thread, at any time, prepared or
+    not; they publish targets through atomics. Everything else belongs to the
+    audio side: prepare() and reset() (host threads, while no block runs) settle
+    on the latest targets, and applyPendingChanges() takes later ones over at the
+    start of a block.
 */
 template <typename SampleType>
 class VHRN_DspEq
@@ -51,28 +53,33 @@ public:
 
     //==============================================================================
     /** Sizes the bank for a sample rate (Hz) and up to two channels, clears the
-        filter states and settles every ramp on its target.
-        Message thread, audio stopped. Blocks of any length can be processed
-        afterwards; maximumBlockSize is only a hint. */
+        filter states and settles every filter on its latest targets, so the
+        first block sounds exactly like the settled filter. Audio side, while no
+        block runs. Blocks of any length can be processed afterwards;
+        maximumBlockSize is only a hint. */
     void prepare (double sampleRate, int maximumBlockSize, int numChannels);
 
-    /** Channels processed (0..2), or -1 before the first prepare(). */
-    int getNumChannels() const noexcept         { return numChannels; }
+    /** Clears the filter states and settles every filter on its latest targets,
+        as prepare() does, without resizing. Audio side, while no block runs. */
+    void reset() noexcept;
 
-    /** The sample rate given to prepare(), in Hz. */
+    /** Channels processed (0..2), or -1 before the first prepare(). */
+    int getNumChannels() const noexcept         { return numChannels.load (std::memory_order_relaxed); }
+
+    /** The sample rate given to prepare(), in Hz. Audio side. */
     double getSampleRate() const noexcept       { return sampleRate; }
 
     //==============================================================================
-    /** Sets a filter's target cutoff in Hz on every prepared channel. It is used
-        between 5 Hz and 0.49 times the sample rate; non-finite values are ignored.
+    /** Sets a filter's target cutoff in Hz on both channels. It is used between
+        5 Hz and 0.49 times the sample rate; non-finite values are ignored.
         Takes effect once publishChanges() has been called. Message thread. */
     void setTargetCutoff (FilterId filter, double cutoffHz) noexcept;
 
-    /** Sets a filter's target state (FilterState) on every prepared channel.
+    /** Sets a filter's target state (FilterState) on both channels.
         Takes effect once publishChanges() has been called. Message thread. */
     void setTargetState (FilterId filter, int newState) noexcept;
 
-    /** Hands the targets set so far to the audio thread, for every prepared channel. */
+    /** Hands the targets set so far to the audio side, for both channels. */
     void publishChanges() noexcept;
 
     /** The latest target cutoff (Hz) of a filter on a channel, as it was set. */
@@ -146,6 +153,7 @@ private:
 
     double limitTargetCutoff (double cutoffHz) const noexcept;
     double limitSectionCutoff (double cutoffHz) const noexcept;
+    void settleOnTargets() noexcept;
     void bindSteadyProcessing (FilterChannel&) noexcept;
     static bool movesInStep (const FilterChannel&, const FilterChannel&) noexcept;
 
@@ -162,7 +170,7 @@ private:
     void runBlock (int firstChannel, SampleType* const* channelData, int numSamples) noexcept;
 
     //==============================================================================
-    int numChannels = -1;
+    std::atomic<int> numChannels { -1 };   ///< written by prepare(), read by the audio side and anyone asking
     double sampleRate = 44100.0;
     std::array<std::atomic<bool>, maxChannels> pending {};
     Filter hpf { 10.0 }, lpf { 22000.0 };

@@ -32,8 +32,9 @@ public:
     //==============================================================================
     /** Registers for "FILTER AUDITION" and the filter and band parameters, each
         with an immediate call-back so the targets follow the current values.
-        Call after the filter bank is prepared; calling again adds no second
-        registration but sends every current value again. */
+        Message thread; the bank keeps targets set before its first prepare, so
+        this may come first. Calling again adds no second registration but
+        sends every current value again. */
     void registerListeners();
 
     /** Leaves the listener lists of every id registerListeners() joined. */

@@ -229,7 +229,7 @@ TEST_F (DspEqManagerTest, RegistrationAfterPrepareSendsTheCurrentValues)
     // A new bank (as after a prepare with another channel count) gets the values again.
     auto& bank = manager->getFilterBank();
     bank.prepare (96000.0, 256, 1);
-    setParam (lpfFrequency, 9000.0f);   // reaches channel 0 only
+    setParam (lpfFrequency, 9000.0f);   // kept for both channels; only channel 0 runs
     manager->registerListeners();
 
     EXPECT_EQ (bank.getNumChannels(), 1);

@@ -110,6 +110,30 @@ namespace
         return b;
     }
 
+    juce::AudioBuffer<float> tone (int channels, int samples, double frequency, double sampleRate, float amplitude = 0.5f)
+    {
+        juce::AudioBuffer<float> b (channels, samples);
+
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < samples; ++i)
+                b.setSample (c, i, amplitude * (float) std::sin (2.0 * pi * frequency * i / sampleRate));
+
+        return b;
+    }
+
+    /** Gain in dB, relative to a tone of amplitude 0.5, of each run of `window`
+        samples of channel 0 (whole periods of the tone). */
+    std::vector<double> windowGainsDb (const juce::AudioBuffer<float>& b, int window)
+    {
+        std::vector<double> gains;
+        const auto toneRms = 0.5 / std::sqrt (2.0);
+
+        for (int start = 0; start + window <= b.getNumSamples(); start += window)
+            gains.push_back (juce::Decibels::gainToDecibels ((double) b.getRMSLevel (0, start, window) / toneRms, -400.0));
+
+        return gains;
+    }
+
     bool allFinite (const juce::AudioBuffer<float>& b)
     {
         for (int c = 0; c < b.getNumChannels(); ++c)
@@ -129,6 +153,7 @@ namespace
 
         ReferenceFilter (bool isHighPass, double initialCutoff) : highPass (isHighPass), cutoff (initialCutoff) {}
 
+        /** Clears the stages and settles on the present cutoff and state. */
         void prepare (double rate)
         {
             fs = rate;
@@ -138,20 +163,25 @@ namespace
                 s->setType (highPass ? juce::dsp::StateVariableTPTFilterType::highpass
                                      : juce::dsp::StateVariableTPTFilterType::lowpass);
                 s->prepare ({ fs, 512, 1 });
-                s->setCutoffFrequency (cutoff);
+                s->setCutoffFrequency (limited (cutoff));
                 s->setResonance (0.7071067811865475);
             }
 
             for (auto* r : { &cutoffRamp, &one, &two })
                 r->setRampLengthAndSnap ((int) (0.02 * fs));
 
+            cutoffRamp.setCurrentAndTargetValue (limited (cutoff));
+            one.setCurrentAndTargetValue (state == 1 ? 1.0 : 0.0);
+            two.setCurrentAndTargetValue (state == 2 ? 1.0 : 0.0);
             bindSteady();
         }
+
+        double limited (double t) const { return t < 5.0 ? 5.0 : std::min (t, 0.49 * fs); }
 
         void setCutoff (double t)
         {
             cutoff = t;
-            cutoffRamp.startMultiplicativeRamp (t < 5.0 ? 5.0 : std::min (t, 0.49 * fs));
+            cutoffRamp.startMultiplicativeRamp (limited (t));
             kind = Processing::transition;
         }
 
@@ -220,7 +250,7 @@ namespace
         int state = 0;
         Processing kind = Processing::passThrough;
         SVF stage1, stage2;
-        RampedValue cutoffRamp { 1.0, 0.0 }, one { 1.0, 0.0 }, two { 1.0, 0.0 };
+        RampedValue cutoffRamp, one, two;
     };
 
     /** The reference filters of both channels, starting from the bank's
@@ -668,5 +698,104 @@ TEST (VHRN_DspEq, ChannelsOutOfStepKeepTheirOwnCutoffs)
         EXPECT_EQ (bank.eq.getProcessing (Filter::hpf, 0), Processing::oneStage);
         EXPECT_EQ (bank.eq.getProcessing (Filter::hpf, 1), Processing::oneStage);
         EXPECT_EQ (bank.eq.getProcessing (Filter::lpf, 1), Processing::twoStages);
+    }
+}
+
+TEST (VHRN_DspEq, TargetsSetBeforePrepareSoundSettledFromTheFirstSample)
+{
+    // A host restores a project (the targets arrive) and only then starts audio:
+    // the first block must already be the settled filter, with no sweep from 0 Hz.
+    struct Case { const char* name; Filter filter; double cutoff; int state; double toneHz; };
+    const Case cases[] = {
+        { "HPF 250 Hz, 24 dB/oct, 30 Hz tone",  Filter::hpf, 250.0,  Eq::state24dB, 30.0 },
+        { "LPF 8 kHz, 24 dB/oct, 1 kHz tone",   Filter::lpf, 8000.0, Eq::state24dB, 1000.0 },
+        { "HPF 90 Hz, 12 dB/oct, 200 Hz tone",  Filter::hpf, 90.0,   Eq::state12dB, 200.0 },
+        { "LPF 2 kHz, 12 dB/oct, 3 kHz tone",   Filter::lpf, 2000.0, Eq::state12dB, 3000.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        constexpr double fs = 48000.0;
+
+        Eq early;
+        early.setTargetCutoff (c.filter, c.cutoff);
+        early.setTargetState (c.filter, c.state);
+        early.publishChanges();
+        EXPECT_EQ (early.getTargetCutoff (c.filter, 1), c.cutoff);
+        EXPECT_EQ (early.getTargetState (c.filter, 1), c.state);
+        early.prepare (fs, 512, 2);
+
+        // The same filter once its ramps have long settled, its state cleared.
+        Bank settled (fs);
+        settled.set (c.filter, c.cutoff, c.state);
+        settled.settleAndClear();
+
+        for (int blockIndex = 0; blockIndex < 4; ++blockIndex)
+        {
+            auto block = tone (2, 512, c.toneHz, fs);
+            auto expected = block;
+            early.process (block, 512);
+            settled.eq.process (expected, 512);
+
+            EXPECT_NE (early.getProcessing (c.filter, 0), Processing::transition);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 512; ++i)
+                    ASSERT_EQ (block.getSample (ch, i), expected.getSample (ch, i))
+                        << "block " << blockIndex << ", channel " << ch << ", sample " << i;
+        }
+    }
+}
+
+TEST (VHRN_DspEq, CutoffSweepsMoveMonotonicallyWithoutOvershoot)
+{
+    // A steady tone through a filter whose cutoff moves: the level moves from the
+    // old settled level to the new one and never beyond either.
+    struct Case { const char* name; Filter filter; double from, to, toneHz; };
+    const Case cases[] = {
+        { "LPF down 8 kHz to 1 kHz",  Filter::lpf, 8000.0, 1000.0, 2400.0 },
+        { "LPF up 1 kHz to 8 kHz",    Filter::lpf, 1000.0, 8000.0, 2400.0 },
+        { "HPF up 150 Hz to 1.5 kHz", Filter::hpf, 150.0,  1500.0, 600.0 },
+        { "HPF down 1.5 kHz to 150 Hz", Filter::hpf, 1500.0, 150.0, 600.0 },
+    };
+
+    constexpr double fs = 48000.0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto window = (int) std::lround (2.0 * fs / c.toneHz);   // two periods
+        const auto isHpf = c.filter == Filter::hpf;
+        const auto fromDb = butterworthDb (isHpf, 2, c.toneHz, c.from, fs);
+        const auto toDb = butterworthDb (isHpf, 2, c.toneHz, c.to, fs);
+
+        Bank bank (fs);
+        bank.set (c.filter, c.from, Eq::state24dB);
+        bank.settleAndClear();
+
+        // Settle on the tone first, then move the cutoff.
+        auto lead = tone (2, 48 * window, c.toneHz, fs);
+        bank.eq.process (lead, lead.getNumSamples());
+        EXPECT_NEAR (windowGainsDb (lead, window).back(), fromDb, 0.05);
+
+        bank.set (c.filter, c.to, Eq::state24dB);
+        auto sweep = tone (2, 2400, c.toneHz, fs);
+        bank.eq.process (sweep, sweep.getNumSamples());
+
+        const auto gains = windowGainsDb (sweep, window);
+        const auto falling = toDb < fromDb;
+        const auto lowest = juce::jmin (fromDb, toDb) - 0.3, highest = juce::jmax (fromDb, toDb) + 0.3;
+
+        for (size_t k = 0; k < gains.size(); ++k)
+        {
+            EXPECT_GE (gains[k], lowest) << "window " << k;
+            EXPECT_LE (gains[k], highest) << "window " << k;
+
+            if (k > 0)
+                EXPECT_LE (falling ? gains[k] - gains[k - 1] : gains[k - 1] - gains[k], 0.3) << "window " << k;
+        }
+
+        EXPECT_NEAR (gains.back(), toDb, 0.05);
     }
 }
