@@ -43,10 +43,16 @@ HRNqPluginInstance::HRNqPluginInstance()
     addCommandListener (&paramsManager);
     startTimer (1000);
 
+    // Listeners register here, once: prepareToPlay() runs on a host thread and
+    // may not touch the registry. The digital path keeps the targets these
+    // registrations deliver until its first prepare settles on them.
     for (auto id : { ParamData::thd, ParamData::makeup, ParamData::engage })
         paramsManager.addParamListener (this, id, juce::QvParamsManager::notifyOnRegistration);
 
+    dspManager.registerListeners();
     presetFolder = juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
+
+    paramsManager.finishConstruction();
 }
 
 HRNqPluginInstance::~HRNqPluginInstance()
@@ -73,7 +79,6 @@ void HRNqPluginInstance::prepareToPlay (double sampleRate, int maximumBlock)
     preparedBlockSize = juce::jmax (1, maximumBlock);
 
     dspManager.getFilterBank().prepare (sampleRate, preparedBlockSize, juce::jmin (2, juce::jmax (nIn, nOut)));
-    dspManager.registerListeners();
 
     // Buffer set 0 holds a copy of the block's input, set 1 of its output.
     analyserBuffers.resize (2);

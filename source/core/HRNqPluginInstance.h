@@ -13,6 +13,11 @@
     The audio processor the host creates, one per plug-in instance: it owns the
     registry, the digital path, the analyser engine and the link to a unit, and
     shares the process-wide unit manager with the other instances.
+
+    Threads: registry listeners run on the message thread; the constructor and
+    the destructor run wherever the host creates and deletes the instance, while
+    nobody else uses it. prepareToPlay() and processBlock() run on host threads
+    and touch only the digital path, never the registry.
 */
 class HRNqPluginInstance : public juce::QvPluginInstance,
                            public juce::CommandManager,
@@ -24,6 +29,9 @@ public:
     ~HRNqPluginInstance() override;
 
     //==============================================================================
+    /** Sizes the digital path for the sample rate and block size and settles it
+        on the current parameters, so the first block sounds settled. Any host
+        thread, never concurrently with processBlock(). */
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     juce::AudioProcessorEditor* createEditor() override;
@@ -66,7 +74,7 @@ private:
     juce::QvFftProcessor fftProcessor;
     std::vector<juce::AudioBuffer<float>> analyserBuffers;
     HrnThd<float> thd;
-    int preparedBlockSize = 0;
+    int preparedBlockSize = 0;     ///< audio side: written by prepareToPlay, read by processBlock
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HRNqPluginInstance)
 };

@@ -49,17 +49,19 @@ private:
     processed signal and the signal entering the stage.
 
     All five gains move through 100 ms linear ramps. The setters run on the
-    message thread and only publish new targets; process() takes them over at the
-    start of its next block, so each change starts at a sample boundary and the
-    ramps belong to the audio thread alone. Before the first prepare() (no audio
-    yet) the setters start the ramps themselves.
+    message thread and only publish new targets through atomics; prepare(),
+    reset() and process() take them over, so each change starts at a sample
+    boundary and the ramps belong to the audio side alone (whichever host thread
+    prepares, resets or processes, never two at once). Targets published before
+    the first prepare() wait for it, and it settles every ramp on them.
 */
 template <typename SampleType>
 class HrnThd
 {
 public:
-    /** Creates the stage with the curve ready and ENGAGE on, THD 0 %, MAKEUP 0 dB
-        as targets; ramps are 100 samples long until prepare(). */
+    /** Creates the stage with the curve ready and the ramps at their construction
+        values (engage 1, every other gain 0); ramps are 100 samples long until
+        prepare(). The owner sets the first targets. */
     HrnThd()
     {
         HrnThdCurve::get();
@@ -75,7 +77,7 @@ public:
 
     //==============================================================================
     /** Sets 100 ms ramps for the sample rate (in Hz) and settles every ramp on its
-        latest target. Message thread, audio stopped. */
+        latest target. Audio side, while no block is processed. */
     void prepare (double sampleRate)
     {
         jassert (sampleRate > 0.0);
@@ -85,8 +87,16 @@ public:
 
         for (auto* ramp : { &engage, &bypass, &wet, &dry, &makeup })
             ramp->setRampLengthAndSnap (rampLength);
+    }
 
-        prepared = true;
+    /** Ends every ramp on its latest target at once. Audio side, while no block
+        is processed. */
+    void reset() noexcept
+    {
+        applyPendingTargets();
+
+        for (auto* ramp : { &engage, &bypass, &wet, &dry, &makeup })
+            ramp->snapToTarget();
     }
 
     /** ENGAGE: true fades to the processed signal, false to the signal entering the stage. */
@@ -179,6 +189,7 @@ public:
     }
 
     //==============================================================================
+    // The ramps belong to the audio side; read them only while no block runs.
     RampedValue engage { 1.0, 1.0 };   ///< gain of the processed signal
     RampedValue bypass { 0.0, 0.0 };   ///< gain of the signal entering the stage
     RampedValue wet    { 0.0, 0.0 };   ///< gain of the saturated signal
@@ -199,13 +210,9 @@ private:
                            juce::jmax (dry.countdown, makeup.countdown));
     }
 
-    void publish (int flag)
+    void publish (int flag) noexcept
     {
         pendingChanges.fetch_or (flag);
-
-        // Without audio running yet the ramps still belong to this thread.
-        if (! prepared)
-            applyPendingTargets();
     }
 
     void applyPendingTargets() noexcept
@@ -236,7 +243,6 @@ private:
     std::atomic<bool> engageTarget { true };
     std::atomic<double> thdTarget { 0.0 }, makeupTarget { 0.0 };
     std::atomic<int> pendingChanges { 0 };
-    bool prepared = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HrnThd)
 };

@@ -31,13 +31,63 @@ struct AudioCallback : ::testing::Test
     HRNqPluginInstance processor;
 };
 
-TEST_F (AudioCallback, OutputStageRampsHaveTargetsBeforeTheFirstPrepare)
+TEST_F (AudioCallback, SettingsMadeBeforeTheFirstPrepareSoundSettledFromTheFirstBlock)
 {
-    auto& stage = processor.getOutputStage();
-    EXPECT_EQ (stage.dry.target, 1.0);
-    EXPECT_EQ (stage.dry.stepsToTarget, 100);
-    EXPECT_EQ (stage.dry.countdown, 100);
-    EXPECT_EQ (stage.engage.target, 1.0);
+    // A host restores a project, then starts audio. The filters and the output
+    // stage must already sound as set: no sweep up from 0 Hz, no fade in.
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<int, float>> settings;
+        double toneHz;
+        double lowestDb, highestDb;     ///< allowed gain of every 2 ms window after the onset
+    };
+
+    const Case cases[] = {
+        { "HPF 250 Hz, 30 Hz tone",      { { hpfEngage, 1.0f }, { hpfFrequency, 250.0f } },   30.0,   -400.0, -60.0 },
+        { "LPF 8 kHz, 1 kHz tone",       { { lpfEngage, 1.0f }, { lpfFrequency, 8000.0f } },  1000.0, -0.1,   0.1 },
+        { "MAKEUP -10 dB, 1 kHz tone",   { { makeup, -10.0f } },                              1000.0, -10.1,  -9.9 },
+        { "ENGAGE off, MAKEUP +10 dB",   { { makeup, 10.0f }, { engage, 0.0f } },             1000.0, -0.1,   0.1 },
+    };
+
+    constexpr double fs = 48000.0;
+    constexpr int window = 96;   // 2 ms: whole periods of every tone above 500 Hz
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        HRNqPluginInstance fresh;
+
+        for (auto [id, value] : c.settings)
+            fresh.getParamsManager().setParamValue (nullptr, id, value);
+
+        fresh.prepareToPlay (fs, window);
+
+        juce::MidiBuffer midi;
+        const auto amplitude = 0.5;
+
+        for (int k = 0; k < 20; ++k)
+        {
+            juce::AudioBuffer<float> block (2, window);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < window; ++i)
+                    block.setSample (ch, i, (float) (amplitude * std::sin (2.0 * juce::MathConstants<double>::pi * c.toneHz * (k * window + i) / fs)));
+
+            fresh.processBlock (block, midi);
+
+            if (k < 4)
+                continue;   // the filters' own response to the tone's onset dies out within 8 ms
+
+            // A 30 Hz tone spans many windows: its peak stands in for its level.
+            const auto level = c.toneHz < 500.0 ? (double) block.getMagnitude (0, 0, window) / amplitude
+                                                : (double) block.getRMSLevel (0, 0, window) / (amplitude / std::sqrt (2.0));
+            const auto gainDb = juce::Decibels::gainToDecibels (level, -400.0);
+
+            EXPECT_GE (gainDb, c.lowestDb) << "2 ms window " << k;
+            EXPECT_LE (gainDb, c.highestDb) << "2 ms window " << k;
+        }
+    }
 }
 
 TEST_F (AudioCallback, MakeupExtremesScaleTheProcessedPathOnceSettled)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "MessageLoop.h"
 #include "core/HRNqPluginInstance.h"
 #include "gui/theme/QvIdentifiers.h"
@@ -59,6 +62,90 @@ TEST (Processor, InstancesShareOneUnitManagerUntilTheLastLeaves)
     ASSERT_NE (third.getHidManager(), nullptr);
     EXPECT_EQ (third.getHidManager()->instanceCount, 1);
     EXPECT_TRUE (third.getHidManager()->isThreadRunning());
+}
+
+TEST (Processor, HostThreadsLeaveTheRegistryToTheMessageThread)
+{
+    // Drives the processor as a host does: prepare and reset on a host thread,
+    // blocks and automation on an audio thread, registry changes and the pump on
+    // this (message) thread. The registry counts every call it receives on
+    // another thread, and a listener on every id checks where it is told; the
+    // ThreadSanitizer build (scripts/sanitize.sh thread) also checks every field
+    // the threads share.
+    HRNqPluginInstance p;
+    auto& registry = p.getParamsManager();
+
+    struct ThreadWatcher : juce::QvParamsManager::AutomatableParamListener
+    {
+        void paramValueChanged (int id, float) override
+        {
+            (juce::MessageManager::getInstance()->isThisTheMessageThread() ? onMessageThread : elsewhere)++;
+            automatedChanges += (id == ParamData::hpfFrequency || id == ParamData::makeup) ? 1 : 0;
+        }
+
+        int onMessageThread = 0, elsewhere = 0, automatedChanges = 0;
+    } watcher;
+
+    for (int id = 0; id < numParams; ++id)
+        registry.addParamListener (&watcher, id, juce::QvParamsManager::registerSilently);
+
+    const int changedByTheMessageThread[] = { lpfFrequency, lpfEngage, lpfSlope, hpfEngage, hpfSlope, thd, engage };
+    juce::Random random (5);
+
+    for (int round = 0; round < 3; ++round)
+    {
+        std::thread hostThread ([&p, round] { p.prepareToPlay (round == 1 ? 96000.0 : 48000.0, 256); });
+        hostThread.join();
+
+        std::atomic<bool> stop { false };
+        std::atomic<int> blocks { 0 };
+
+        std::thread audioThread ([&]
+        {
+            juce::Random r (round);
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+
+            while (! stop.load())
+            {
+                p.getParameters()[hpfFrequency]->setValue (r.nextFloat());
+                p.getParameters()[makeup]->setValue (r.nextFloat());
+
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < 256; ++i)
+                        buffer.setSample (c, i, r.nextFloat() - 0.5f);
+
+                p.processBlock (buffer, midi);
+                ++blocks;
+            }
+        });
+
+        const auto end = juce::Time::getMillisecondCounter() + 150;
+
+        while (juce::Time::getMillisecondCounter() < end || blocks.load() < 20)
+        {
+            const auto id = changedByTheMessageThread[random.nextInt ((int) std::size (changedByTheMessageThread))];
+            registry.setParamValue (nullptr, id, (float) registry.getRangeForId (id).convertFrom0to1 (random.nextDouble()));
+            registry.setNonAutomatableParamValue (nullptr, filterAudition, random.nextInt (3));
+            qvtest::pumpMessages (2);
+        }
+
+        stop.store (true);
+        audioThread.join();
+
+        std::thread stoppingThread ([&p] { p.reset(); p.releaseResources(); });
+        stoppingThread.join();
+    }
+
+    qvtest::pumpMessages (30);
+
+    EXPECT_EQ (registry.getNumCallsOffMessageThread(), 0);
+    EXPECT_EQ (watcher.elsewhere, 0);
+    EXPECT_GT (watcher.onMessageThread, 0);
+    EXPECT_GT (watcher.automatedChanges, 0);   // the audio thread's automation arrived
+
+    for (int id = 0; id < numParams; ++id)
+        registry.removeParamListener (&watcher, id);
 }
 
 TEST (Processor, DeviceSelectorRequestWaitsForTheNextWindow)

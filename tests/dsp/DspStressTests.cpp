@@ -12,14 +12,16 @@ using namespace ParamData;
 
 // The audio path runs on its own thread, as processBlock does, while this
 // (message) thread changes parameters and audition modes at random through the
-// registry. The output must stay finite and bounded, and the hand-over must be
-// free of data races (this test also runs in the thread-sanitizer build).
+// registry. The output must stay finite and bounded, the registry must only
+// ever be used from this thread, and the hand-over must be free of data races
+// (which the ThreadSanitizer build, scripts/sanitize.sh thread, checks).
 TEST (DspStress, RandomParameterChangesWhileAudioRuns)
 {
     std::unique_ptr<juce::AudioProcessor> processor { createPluginFilter() };
     auto& registry = static_cast<HRNqPluginInstance&> (*processor).getParamsManager();
 
     VHRN_DspEqManager manager (registry);
+    manager.registerListeners();
     HrnThd<float> thd;
     thd.setThd (0.0);
     thd.setMakeup (0.0);
@@ -28,7 +30,6 @@ TEST (DspStress, RandomParameterChangesWhileAudioRuns)
     constexpr double sampleRate = 44100.0;
     constexpr int blockSize = 256;
     manager.getFilterBank().prepare (sampleRate, blockSize, 2);
-    manager.registerListeners();
     thd.prepare (sampleRate);
 
     std::atomic<bool> stop { false };
@@ -101,4 +102,5 @@ TEST (DspStress, RandomParameterChangesWhileAudioRuns)
 
     EXPECT_TRUE (outputOk.load());
     EXPECT_GE (blocksRun.load(), 200);
+    EXPECT_EQ (registry.getNumCallsOffMessageThread(), 0);
 }

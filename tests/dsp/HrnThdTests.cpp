@@ -254,24 +254,41 @@ TEST (HrnThdOutputStage, BlocksThatSkipTheStage)
     EXPECT_EQ (stage.thd.wet.countdown, 4800 - 16);
 }
 
-TEST (HrnThdOutputStage, BeforePrepareRampsRunOverOneHundredSteps)
+TEST (HrnThdOutputStage, PrepareAndResetSettleOnTheLatestTargets)
 {
+    // Targets set before the first prepare wait for it (the ramps belong to the
+    // audio side); prepare settles on them with ramps of 100 ms.
     HrnThd<float> thd;
-    EXPECT_EQ (thd.engage.currentValue, 1.0);
-    EXPECT_EQ (thd.dry.currentValue, 0.0);
-
-    // The processor's registrations deliver the defaults before any prepare.
-    thd.setThd (0.0);
-    thd.setMakeup (0.0);
-    thd.setEngage (true);
-    EXPECT_EQ (thd.dry.target, 1.0);
-    EXPECT_EQ (thd.dry.countdown, 100);
-    EXPECT_DOUBLE_EQ (thd.dry.step, 0.01);
-
+    thd.setThd (40.0);
+    thd.setMakeup (-6.0);
+    thd.setEngage (false);
     thd.prepare (44100.0);
-    EXPECT_EQ (thd.dry.currentValue, 1.0);
-    EXPECT_TRUE (thd.dry.isSettled());
-    EXPECT_EQ (thd.dry.stepsToTarget, 4410);
+
+    struct Expected { RampedValue* ramp; double value; };
+
+    for (auto [ramp, value] : { Expected { &thd.wet, 0.4 }, { &thd.dry, 0.6 }, { &thd.makeup, -6.0 },
+                                { &thd.engage, 0.0 }, { &thd.bypass, 1.0 } })
+    {
+        EXPECT_DOUBLE_EQ (ramp->currentValue, value);
+        EXPECT_TRUE (ramp->isSettled());
+        EXPECT_EQ (ramp->stepsToTarget, 4410);
+    }
+
+    // reset() ends a running ramp on its target, and takes over a target
+    // published since the last block.
+    thd.setMakeup (6.0);
+    auto block = noiseBlock (2, 100);
+    thd.process (block, 100);
+    ASSERT_FALSE (thd.makeup.isSettled());
+    thd.setThd (80.0);
+    thd.reset();
+
+    EXPECT_EQ (thd.makeup.currentValue, 6.0);
+    EXPECT_DOUBLE_EQ (thd.wet.currentValue, 0.8);
+    EXPECT_DOUBLE_EQ (thd.dry.currentValue, 0.2);
+
+    for (auto* ramp : { &thd.wet, &thd.dry, &thd.makeup, &thd.engage, &thd.bypass })
+        EXPECT_TRUE (ramp->isSettled());
 }
 
 TEST (HrnThdOutputStage, NonFiniteSamplesStayLocal)

@@ -22,6 +22,25 @@ const char* const expectedDefaultTexts[] = {
     "24db/oct", "20000.00", "OFF", "24db/oct", "0.00", "0.00"
 };
 
+/** The plug-in's ids, as the host sees them. */
+enum ParamId { engage = 0, loHz = 3, hiCutKHz = 8, gain = 9, hpfFrequency = 10, hpfEngage = 11, hpfSlope = 13,
+               lpfFrequency = 14, lpfEngage = 15, lpfSlope = 16, thd = 17, makeup = 18 };
+
+constexpr double pi = juce::MathConstants<double>::pi;
+
+void fillTone (juce::AudioBuffer<float>& b, int channel, double frequency, double sampleRate, juce::int64 firstSample, float amplitude = 0.5f)
+{
+    for (int i = 0; i < b.getNumSamples(); ++i)
+        b.setSample (channel, i, amplitude * (float) std::sin (2.0 * pi * frequency * (double) (firstSample + i) / sampleRate));
+}
+
+/** Runs the host's message loop (the host hands parameter values to the
+    plug-in's controller from it) while the plug-in's own message thread works. */
+void runHostMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
 struct HostedPlugin : ::testing::Test
 {
     static juce::File bundle() { return juce::File (juce::String (QV_VST3_BUNDLE)); }
@@ -135,4 +154,32 @@ TEST (HostedBundle, LoadsAndUnloadsCleanlyManyTimesInARow)
     }
 }
 
+TEST_F (HostedPlugin, SettingsMadeBeforeAudioStartsSoundSettledFromTheFirstBlock)
+{
+    // A host restores a project (the values reach the plug-in), then starts
+    // audio: the high-pass filter must stop a 30 Hz tone from the first block,
+    // not sweep up to its cutoff from 0 Hz.
+    auto& params = instance->getParameters();
+    params[hpfEngage]->setValue (1.0f);
+    params[hpfFrequency]->setValue (1.0f);     // 250 Hz
+    runHostMessages (500);   // generous: the values cross two message threads
+
+    instance->prepareToPlay (48000.0, 96);
+    juce::AudioBuffer<float> block (2, 96);
+    juce::MidiBuffer midi;
+
+    for (int k = 0; k < 20; ++k)
+    {
+        fillTone (block, 0, 30.0, 48000.0, k * 96);
+        fillTone (block, 1, 30.0, 48000.0, k * 96);
+        instance->processBlock (block, midi);
+
+        // After the filter's response to the tone's onset (a few ms), a settled
+        // 24 dB/oct high-pass at 250 Hz leaves 30 Hz about 73 dB down.
+        if (k >= 4)
+            EXPECT_LT (juce::Decibels::gainToDecibels (block.getMagnitude (0, 0, 96) / 0.5f), -60.0f) << "2 ms window " << k;
+    }
+
+    instance->releaseResources();
+}
 } // namespace

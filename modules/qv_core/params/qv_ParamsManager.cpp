@@ -6,10 +6,36 @@ QvParamsManager::QvParamsManager (QvPluginInstance& ownerInstance)
 {
 }
 
-QvParamsManager::~QvParamsManager() = default;
+QvParamsManager::~QvParamsManager()
+{
+    checkThread();
+}
+
+void QvParamsManager::finishConstruction()
+{
+    jassert (! constructionFinished.load());
+    constructionFinished.store (true);
+}
+
+void QvParamsManager::checkThread() const noexcept
+{
+    if (! constructionFinished.load (std::memory_order_relaxed))
+        return;
+
+    // No message manager means no message thread whose data could be raced.
+    const auto* mm = MessageManager::getInstanceWithoutCreating();
+
+    if (mm == nullptr || mm->currentThreadHasLockedMessageManager())
+        return;
+
+    callsOffMessageThread.fetch_add (1, std::memory_order_relaxed);
+    jassertfalse;   // registry traffic belongs to the message thread
+}
 
 void QvParamsManager::setParamValue (AutomatableParamListener* source, int id, float value)
 {
+    checkThread();
+
     auto* record = params[id];
 
     if (record == nullptr)
@@ -22,6 +48,8 @@ void QvParamsManager::setParamValue (AutomatableParamListener* source, int id, f
 
 void QvParamsManager::beginParamGesture (AutomatableParamListener* source, int id)
 {
+    checkThread();
+
     auto* record = params[id];
 
     if (record == nullptr)
@@ -35,6 +63,8 @@ void QvParamsManager::beginParamGesture (AutomatableParamListener* source, int i
 
 void QvParamsManager::endParamGesture (AutomatableParamListener* source, int id)
 {
+    checkThread();
+
     auto* record = params[id];
 
     // An unmatched end would otherwise drive the count negative and swallow
@@ -50,6 +80,8 @@ void QvParamsManager::endParamGesture (AutomatableParamListener* source, int id)
 
 void QvParamsManager::setNonAutomatableParamValue (NonAutomatableParamListener* source, int id, juce::var value)
 {
+    checkThread();
+
     auto* record = nonAutomatableParams[id];
 
     if (record == nullptr)
@@ -62,6 +94,8 @@ void QvParamsManager::setNonAutomatableParamValue (NonAutomatableParamListener* 
 
 void QvParamsManager::addHostParameter (AudioProcessorParameter* parameter)
 {
+    checkThread();
+
     if (parameter == nullptr)
         return;
 
@@ -81,6 +115,8 @@ void QvParamsManager::addHostParameter (AudioProcessorParameter* parameter)
 
 void QvParamsManager::addNonAutomatableParam (const var& initialValue)
 {
+    checkThread();
+
     auto* record = new NonAutomatableParamData();
     record->value = initialValue;
     nonAutomatableParams.add (record);
@@ -88,6 +124,8 @@ void QvParamsManager::addNonAutomatableParam (const var& initialValue)
 
 void QvParamsManager::addParamListener (AutomatableParamListener* listener, int id, ListenerInitState initState)
 {
+    checkThread();
+
     auto* record = params[id];
 
     if (record == nullptr || listener == nullptr)
@@ -101,6 +139,8 @@ void QvParamsManager::addParamListener (AutomatableParamListener* listener, int 
 
 void QvParamsManager::addNonAutomatableParamListener (NonAutomatableParamListener* listener, int id, ListenerInitState initState)
 {
+    checkThread();
+
     auto* record = nonAutomatableParams[id];
 
     if (record == nullptr || listener == nullptr)
@@ -114,18 +154,24 @@ void QvParamsManager::addNonAutomatableParamListener (NonAutomatableParamListene
 
 void QvParamsManager::removeParamListener (AutomatableParamListener* listener, int id)
 {
+    checkThread();
+
     if (auto* record = params[id])
         record->listeners.removeAllInstancesOf (listener);
 }
 
 void QvParamsManager::removeNonAutomatableParamListener (NonAutomatableParamListener* listener, int id)
 {
+    checkThread();
+
     if (auto* record = nonAutomatableParams[id])
         record->listeners.removeAllInstancesOf (listener);
 }
 
 float QvParamsManager::getParamValue (int id) const noexcept
 {
+    checkThread();
+
     if (auto* record = params[id])
         return record->value;
 
@@ -134,6 +180,8 @@ float QvParamsManager::getParamValue (int id) const noexcept
 
 var QvParamsManager::getNonAutomatableParamValue (int id) const
 {
+    checkThread();
+
     if (auto* record = nonAutomatableParams[id])
         return record->value;
 
@@ -150,6 +198,8 @@ AudioProcessorParameter* QvParamsManager::getHostParameter (int id) const noexce
 
 int QvParamsManager::getGestureCount (int id) const noexcept
 {
+    checkThread();
+
     if (auto* record = params[id])
         return record->gestureCount;
 

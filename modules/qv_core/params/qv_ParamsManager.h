@@ -7,11 +7,14 @@ class QvPluginInstance;
     The one store of a plug-in instance's state: automatable parameters (the
     ones the host sees, index = id = host index) and non-automatable values.
 
-    Every operation belongs to the message thread and takes no lock; values made
-    on other threads arrive through the host parameters or through
-    ThreadBarierNonAutomatableParameter. Listeners are told about every change of
-    the ids they registered for, never about a change they made themselves.
-    Every operation ignores an id outside its table.
+    Every operation belongs to the message thread (or to a thread that holds the
+    message manager's lock) and takes no lock; values made on other threads
+    arrive through the host parameters or through
+    ThreadBarierNonAutomatableParameter. While its owner is being built, the
+    building thread may use the registry too: nobody else knows it yet.
+    Listeners are told about every change of the ids they registered for, never
+    about a change they made themselves. Every operation ignores an id outside
+    its table.
 */
 class QvParamsManager
 {
@@ -120,17 +123,33 @@ public:
     /** Number of open gestures on id (0 outside the table). */
     int getGestureCount (int id) const noexcept;
 
+    //==============================================================================
+    /** The owner's last construction step: from then on every registry call is
+        held to the message-thread rule. */
+    void finishConstruction();
+
+    /** Registry calls made after construction on a thread other than the message
+        thread (a broken contract; each also raises a debug assertion). */
+    int getNumCallsOffMessageThread() const noexcept    { return callsOffMessageThread.load(); }
+
     int getNumParams() const noexcept                   { return params.size(); }
     int getNumNonAutomatableParams() const noexcept     { return nonAutomatableParams.size(); }
 
     QvPluginInstance& getOwnerInstance() const noexcept { return owner; }
 
 protected:
+    /** Checks the thread of a registry call: message thread, or the building
+        thread before finishConstruction(). A call that breaks the rule is counted. */
+    void checkThread() const noexcept;
+
     QvPluginInstance& owner;
     OwnedArray<AutomatableParameter> params;
     OwnedArray<NonAutomatableParamData> nonAutomatableParams;
 
 private:
+    std::atomic<bool> constructionFinished { false };
+    mutable std::atomic<int> callsOffMessageThread { 0 };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvParamsManager)
 };
 

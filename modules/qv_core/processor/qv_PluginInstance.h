@@ -5,6 +5,10 @@ namespace juce
     Base of every processor of this kind: it owns the parameter registry, hands
     the registry's host parameters to the framework in id order (so the host
     index of a parameter is its id) and fixes what the host sees of the plug-in.
+
+    A derived processor ends its constructor with the registry's
+    finishConstruction(), after which the registry holds every call to the
+    message-thread rule.
 */
 class QvPluginInstance : public AudioProcessor
 {
