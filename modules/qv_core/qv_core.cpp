@@ -5,6 +5,7 @@
 #include <locale>
 #include <sstream>
 
+#include "threads/qv_MessageThreadHandOff.cpp"
 #include "params/qv_ParamsManager.cpp"
 #include "params/qv_ThreadBarierNonAutomatableParameter.cpp"
 #include "params/qv_DawParameter.cpp"

@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "misc/qv_ListenerCalls.h"
+#include "threads/qv_MessageThreadHandOff.h"
 #include "params/qv_ParamsManager.h"
 #include "params/qv_ThreadBarierNonAutomatableParameter.h"
 #include "params/qv_DawParameter.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CallTrap.h"
 #include "MessageLoop.h"
 #include "RecordingListeners.h"
 #include "core/HRNqPluginInstance.h"
@@ -96,7 +97,8 @@ TEST_F (HostParameters, HostWritesReachTheRegistryOnceOnTheMessageThread)
     hostThread.join();
 
     EXPECT_TRUE (watcher.events.empty());   // nothing happens off the message thread
-    qvtest::pumpMessages (30);
+    qvtest::pumpUntil ([&] { return ! watcher.valuesOf (loHz).empty() && ! watcher.valuesOf (loBoost).empty(); });
+    qvtest::pumpMessages (30);   // time for a second delivery, which must not come
 
     // No snapping on the way in: the plain range gives the in-between value.
     EXPECT_EQ (watcher.valuesOf (loHz).size(), 1u);
@@ -108,6 +110,54 @@ TEST_F (HostParameters, HostWritesReachTheRegistryOnceOnTheMessageThread)
 
     registry.removeParamListener (&watcher, loHz);
     registry.removeParamListener (&watcher, loBoost);
+}
+
+TEST_F (HostParameters, HostWritesOnTheAudioThreadNeitherAllocateNorLock)
+{
+    // Host automation arrives on the audio thread: storing it may not allocate,
+    // lock or post a message (posting takes the message queue's lock).
+    if (! qvtest::ScopedCallTrap::isAvailable())
+        GTEST_SKIP() << "the call trap is left out of sanitizer builds";
+
+    RecordingParamListener watcher;
+
+    for (int id = 0; id < numParams; ++id)
+        registry.addParamListener (&watcher, id, juce::QvParamsManager::registerSilently);
+
+    qvtest::TrappedCallCounts counts;
+
+    std::thread audioThread ([&]
+    {
+        const qvtest::ScopedCallTrap trap;
+
+        for (int block = 0; block < 100; ++block)
+            for (int id = 0; id < numParams; ++id)
+                if (id != snapshot)
+                    param (id).setValue ((float) ((block * 7 + id) % 10) / 9.0f);
+
+        counts = trap.getCounts();
+    });
+    audioThread.join();
+
+    EXPECT_EQ (counts.allocations, 0);
+    EXPECT_EQ (counts.releases, 0);
+    EXPECT_EQ (counts.locks, 0);
+
+    // The message thread collects the newest value of each parameter: one change each.
+    qvtest::pumpUntil ([&] { return watcher.events.size() >= (size_t) numParams - 1; });
+    qvtest::pumpMessages (30);
+
+    for (int id = 0; id < numParams; ++id)
+    {
+        if (id == snapshot)
+            continue;
+
+        EXPECT_EQ (watcher.valuesOf (id).size(), 1u) << paramName[id];
+        EXPECT_FLOAT_EQ (param (id).getValue(), (float) ((99 * 7 + id) % 10) / 9.0f) << paramName[id];
+    }
+
+    for (int id = 0; id < numParams; ++id)
+        registry.removeParamListener (&watcher, id);
 }
 
 TEST_F (HostParameters, RegistryChangesReachTheHostSnappedWithGestures)

@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "BundleSymbols.h"
+#include "CallTrap.h"
 #include "HostingSession.h"
 
+#include <execinfo.h>
+#include <link.h>
 #include <spawn.h>
 #include <sys/wait.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
 
 extern char** environ;
 
@@ -44,6 +52,8 @@ void runHostMessages (int milliseconds)
 struct HostedPlugin : ::testing::Test
 {
     static juce::File bundle() { return juce::File (juce::String (QV_VST3_BUNDLE)); }
+
+    static juce::File bundleObject() { return bundle().getChildFile ("Contents/x86_64-linux/QV HRN.so"); }
 
     void SetUp() override
     {
@@ -181,5 +191,275 @@ TEST_F (HostedPlugin, SettingsMadeBeforeAudioStartsSoundSettledFromTheFirstBlock
     }
 
     instance->releaseResources();
+}
+
+//==============================================================================
+/** The executable code of one loaded object: the test program itself (the
+    host), or a shared object whose path contains a given text. */
+struct LoadedCode
+{
+    explicit LoadedCode (const char* pathPart = nullptr) : wanted (pathPart)
+    {
+        dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void* data)
+        {
+            auto& code = *static_cast<LoadedCode*> (data);
+            const auto isMainProgram = info->dlpi_name == nullptr || info->dlpi_name[0] == 0;
+
+            if (code.wanted == nullptr ? ! isMainProgram
+                                       : (isMainProgram || std::strstr (info->dlpi_name, code.wanted) == nullptr))
+                return 0;
+
+            for (int i = 0; i < info->dlpi_phnum; ++i)
+            {
+                const auto& segment = info->dlpi_phdr[i];
+
+                if (segment.p_type == PT_LOAD && (segment.p_flags & PF_X) != 0)
+                {
+                    const auto start = (std::uintptr_t) (info->dlpi_addr + segment.p_vaddr);
+                    code.ranges.push_back ({ start, start + segment.p_memsz });
+                }
+            }
+
+            return 1;
+        }, this);
+    }
+
+    bool contains (const void* address) const noexcept
+    {
+        const auto a = (std::uintptr_t) address;
+        return std::any_of (ranges.begin(), ranges.end(), [a] (auto r) { return a >= r.first && a < r.second; });
+    }
+
+    const char* wanted;
+    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> ranges;
+};
+
+/** Where the trapped calls of the audio thread came from: each distinct place
+    in the bundle (its innermost functions on the stack) with its count, and
+    whether it is the plug-in's. Filled inside the trap, so it allocates nothing.
+
+    A call belongs to the plug-in when a function of ours is on the stack, or
+    when it comes from anywhere in the bundle but the framework's own places in
+    the VST3 client (a function of ours that ends in a tail call leaves no frame,
+    so the framework's places are listed rather than guessed). Calls made by the
+    host's own code are not the plug-in's business and are left out. */
+struct AudioThreadCallLog
+{
+    static constexpr int maxSites = 64, framesShown = 3;
+
+    struct Site
+    {
+        qvtest::TrappedCall kind;
+        const qvtest::BundleSymbols::Function* frames[framesShown];
+        bool byLoader, plugins;
+        int count;
+    };
+
+    AudioThreadCallLog (const qvtest::BundleSymbols& s) : symbols (s) {}
+
+    /** The framework's own heap and lock calls inside the process call (JUCE 7.0.5's
+        VST3 client): the callback lock and a copy of each input bus's channel map
+        around every block, and the listener locks of every automated parameter. */
+    static bool isFrameworksOwnPlace (const qvtest::BundleSymbols::Function& innermost)
+    {
+        return innermost.name.contains ("juce::JuceVST3Component::processAudio<")
+            || innermost.name.startsWith ("juce::AudioProcessorParameter::sendValueChangedMessageToListeners(");
+    }
+
+    static void observe (qvtest::TrappedCall kind, const void* caller, void* context)
+    {
+        auto& log = *static_cast<AudioThreadCallLog*> (context);
+        void* stack[64];
+        const auto depth = backtrace (stack, 64);
+
+        // Frames up to the caller belong to the trap itself.
+        int first = 0;
+
+        while (first < depth && stack[first] != caller)
+            ++first;
+
+        // The dynamic loader allocates a thread's block of the bundle's
+        // thread-local storage when the thread first touches it.
+        Site site { kind, {}, log.loader.contains (caller), false, 1 };
+        int shown = 0;
+        bool decided = false;
+
+        for (int i = first; i < depth; ++i)
+        {
+            // A return address points after its call; step back into the call.
+            const auto* address = static_cast<const char*> (stack[i]) - 1;
+
+            if (! decided && log.host.contains (address))
+                return;     // the host's own work around the plug-in's process call
+
+            if (auto* f = log.symbols.find (address))
+            {
+                decided = true;
+
+                if (shown < framesShown)
+                    site.frames[shown++] = f;
+
+                site.plugins = site.plugins || f->marked;
+            }
+        }
+
+        if (shown == 0)
+            return;
+
+        site.plugins = site.plugins || ! (site.byLoader || isFrameworksOwnPlace (*site.frames[0]));
+
+        for (int k = 0; k < log.numSites; ++k)
+        {
+            auto& known = log.sites[(size_t) k];
+
+            if (known.kind == kind && known.byLoader == site.byLoader
+                 && std::equal (known.frames, known.frames + framesShown, site.frames))
+            {
+                ++known.count;
+                return;
+            }
+        }
+
+        if (log.numSites < maxSites)
+            log.sites[(size_t) log.numSites++] = site;
+        else
+            ++log.unlisted;
+    }
+
+    int count (bool plugins) const
+    {
+        int n = 0;
+
+        for (int k = 0; k < numSites; ++k)
+            n += sites[(size_t) k].plugins == plugins ? sites[(size_t) k].count : 0;
+
+        return n;
+    }
+
+    juce::String describe (bool plugins) const
+    {
+        juce::String text;
+
+        for (int k = 0; k < numSites; ++k)
+        {
+            const auto& site = sites[(size_t) k];
+
+            if (site.plugins != plugins)
+                continue;
+
+            text << juce::String (site.count) << (site.kind == qvtest::TrappedCall::lock ? " lock(s) in " : site.kind == qvtest::TrappedCall::allocation ? " allocation(s) in " : " release(s) in ")
+                 << (site.byLoader ? "the dynamic loader (thread-local storage), for " : "");
+
+            for (auto* f : site.frames)
+                if (f != nullptr)
+                    text << "\n    " << f->name;
+
+            text << "\n";
+        }
+
+        return text;
+    }
+
+    const qvtest::BundleSymbols& symbols;
+    const LoadedCode host, loader { "ld-linux" };
+    std::array<Site, maxSites> sites;
+    int numSites = 0, unlisted = 0;
+};
+
+/** Code compiled from our own sources, by the names it declares. */
+bool isOurCode (const juce::String& name)
+{
+    for (auto* mark : { "HRNq", "VHRN_", "HrnThd", "RampedValue", "juce::Qv", "ThreadBarierNonAutomatableParameter",
+                        "juce::CommandManager", "juce::CommandListener", "createPluginFilter", "ParamData::",
+                        "CircuitElement", "Varnel" })
+        if (name.contains (mark))
+            return true;
+
+    return false;
+}
+
+TEST_F (HostedPlugin, AudioThreadNeitherAllocatesNorLocksInOurCodeUnderAutomation)
+{
+    if (! qvtest::ScopedCallTrap::isAvailable())
+        GTEST_SKIP() << "the call trap is left out of sanitizer builds";
+
+    qvtest::BundleSymbols symbols;
+    const auto error = symbols.load (bundleObject());
+    ASSERT_TRUE (error.isEmpty()) << error;
+    ASSERT_GT (symbols.markFunctions (isOurCode), 50);
+
+    // The first backtrace loads the unwinder, which allocates: not inside the trap.
+    void* warmUp[4];
+    backtrace (warmUp, 4);
+
+    instance->prepareToPlay (48000.0, 256);
+    auto& params = instance->getParameters();
+    const int automated[] = { engage, loHz, hiCutKHz, gain, hpfFrequency, hpfEngage, hpfSlope,
+                              lpfFrequency, lpfEngage, lpfSlope, thd, makeup };
+
+    AudioThreadCallLog log (symbols);
+    std::atomic<bool> done { false };
+    float lastMagnitude = 1.0f;
+
+    std::thread audioThread ([&]
+    {
+        juce::AudioBuffer<float> block (2, 256);
+        juce::MidiBuffer midi;
+        juce::Random random (3);
+
+        // Random automation, then settings that must come through: a 24 dB/oct
+        // high-pass at 250 Hz, nothing else, fed a 30 Hz tone.
+        const std::pair<int, float> finalValues[] = { { engage, 1.0f }, { hpfEngage, 1.0f }, { hpfFrequency, 1.0f }, { hpfSlope, 1.0f },
+                                                      { lpfEngage, 0.0f }, { thd, 0.0f }, { makeup, 0.5f } };
+
+        for (int k = 0; k < 700; ++k)
+        {
+            const auto settling = k >= 600;
+
+            // The host's sequencer writes automation before each block.
+            for (auto id : automated)
+                if (! settling && random.nextInt (3) == 0)
+                    params[id]->setValue (random.nextFloat());
+
+            if (settling)
+                for (auto [id, value] : finalValues)
+                    params[id]->setValue (value);
+
+            const auto toneHz = settling ? 30.0 : 220.0;
+            fillTone (block, 0, toneHz, 48000.0, k * 256);
+            fillTone (block, 1, toneHz, 48000.0, k * 256);
+
+            {
+                const qvtest::ScopedCallTrap trap (&AudioThreadCallLog::observe, &log);
+                instance->processBlock (block, midi);
+            }
+
+            lastMagnitude = block.getMagnitude (0, 0, 256);
+
+            if (settling || k % 8 == 0)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+
+        done.store (true);
+    });
+
+    while (! done.load())
+        runHostMessages (5);
+
+    audioThread.join();
+    instance->releaseResources();
+
+    std::cout << "Audio-thread calls made by the framework inside the plug-in's process call:\n"
+              << log.describe (false) << std::flush;
+
+    EXPECT_EQ (log.count (true), 0) << log.describe (true);
+    EXPECT_EQ (log.unlisted, 0);
+
+    // The trap's self-check: the framework locks its callback lock around every
+    // block, from inside the bundle, so the trap must have seen the bundle's calls.
+    EXPECT_GE (log.count (false), 700);
+
+    // The automation reached the audio path: 30 Hz is about 73 dB down.
+    EXPECT_LT (juce::Decibels::gainToDecibels (lastMagnitude / 0.5f), -60.0f);
 }
 } // namespace

@@ -21,10 +21,7 @@ QvDawParameter::QvDawParameter (QvParamsManager& ownerToUse, int paramId, const 
 {
 }
 
-QvDawParameter::~QvDawParameter()
-{
-    cancelPendingUpdate();
-}
+QvDawParameter::~QvDawParameter() = default;
 
 float QvDawParameter::getValue() const                { return value.load(); }
 float QvDawParameter::getDefaultValue() const         { return defaultValue; }
@@ -42,9 +39,15 @@ void QvDawParameter::setMeta (bool shouldBeMeta) noexcept
 
 void QvDawParameter::setValue (float newValue)
 {
-    // Several host writes before the message thread runs become one registry change.
+    // Host automation arrives here on the audio thread: only atomics are touched.
+    // Several host writes before the message thread looks become one registry change.
     if (value.exchange (newValue) != newValue)
-        triggerAsyncUpdate();
+        requestDelivery();
+}
+
+double QvDawParameter::toPhysical (float normalisedValue) const
+{
+    return range.convertFrom0to1 ((double) normalisedValue);
 }
 
 String QvDawParameter::getText (float normalisedValue, int) const
@@ -71,10 +74,9 @@ float QvDawParameter::getValueForText (const String& text) const
     return (float) jlimit (0.0, 1.0, range.convertTo0to1 (t.getDoubleValue()));
 }
 
-void QvDawParameter::handleAsyncUpdate()
+void QvDawParameter::deliverPending()
 {
-    const auto physical = range.convertFrom0to1 ((double) value.load());
-    owner.setParamValue (this, id, (float) physical);
+    owner.setParamValue (this, id, (float) toPhysical (value.load()));
 }
 
 void QvDawParameter::paramValueChanged (int, float newValue)
@@ -82,7 +84,7 @@ void QvDawParameter::paramValueChanged (int, float newValue)
     const auto normalised = normaliseSnapped (range, (double) newValue);
     value.store (normalised);
 
-    // Passes through setValue, which finds the value unchanged and triggers nothing.
+    // Passes through setValue, which finds the value unchanged and requests nothing.
     setValueNotifyingHost (normalised);
 }
 

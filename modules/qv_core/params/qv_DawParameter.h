@@ -5,13 +5,15 @@ namespace juce
     A host-visible parameter bound to one automatable id of the registry.
 
     It is the only place where a physical value meets the host's normalised
-    0..1: host writes (any thread) are stored atomically and reach the registry
-    on the message thread through an async update; registry changes made by
-    anybody else are snapped, normalised and reported to the host, and registry
-    gestures become host edit gestures.
+    0..1: host writes (any thread, the audio thread included) are stored
+    atomically and reach the registry on the message thread through the
+    registry's hand-off (which the registry enrols it in once the processor is
+    built), so a write never locks, allocates or posts a message;
+    registry changes made by anybody else are snapped, normalised and reported
+    to the host, and registry gestures become host edit gestures.
 */
 class QvDawParameter : public AudioProcessorParameter,
-                       private AsyncUpdater,
+                       public QvMessageThreadHandOff::Client,
                        public QvParamsManager::AutomatableParamListener
 {
 public:
@@ -44,6 +46,11 @@ public:
     /** Sets the meta flag; ignored once the parameter has been handed to the host. */
     void setMeta (bool shouldBeMeta) noexcept;
 
+    /** The physical value a host's normalised value stands for, as the registry
+        receives it: continuous values unsnapped (a position-table range gives a
+        table position). */
+    virtual double toPhysical (float normalisedValue) const;
+
     //==============================================================================
     void paramValueChanged (int id, float value) override;
     void paramGestureChanged (int id, bool starting) override;
@@ -54,7 +61,7 @@ protected:
     const NormalisableRange<double> range;
 
 private:
-    void handleAsyncUpdate() override;
+    void deliverPending() override;
 
     std::atomic<float> value;
     const float defaultValue;

@@ -9,11 +9,21 @@ QvParamsManager::QvParamsManager (QvPluginInstance& ownerInstance)
 QvParamsManager::~QvParamsManager()
 {
     checkThread();
+
+    // The host parameters outlive the registry (the processor deletes them last).
+    for (auto* record : params)
+        if (auto* client = dynamic_cast<QvMessageThreadHandOff::Client*> (record->hostParameter))
+            handOff->removeClient (*client);
 }
 
 void QvParamsManager::finishConstruction()
 {
     jassert (! constructionFinished.load());
+
+    for (auto* record : params)
+        if (auto* client = dynamic_cast<QvMessageThreadHandOff::Client*> (record->hostParameter))
+            handOff->addClient (*client);
+
     constructionFinished.store (true);
 }
 

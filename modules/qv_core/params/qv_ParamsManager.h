@@ -9,7 +9,8 @@ class QvPluginInstance;
 
     Every operation belongs to the message thread (or to a thread that holds the
     message manager's lock) and takes no lock; values made on other threads
-    arrive through the host parameters or through
+    arrive through the host parameters, which hand them over through the
+    registry's QvMessageThreadHandOff, or through
     ThreadBarierNonAutomatableParameter. While its owner is being built, the
     building thread may use the registry too: nobody else knows it yet.
     Listeners are told about every change of the ids they registered for, never
@@ -124,8 +125,13 @@ public:
     int getGestureCount (int id) const noexcept;
 
     //==============================================================================
-    /** The owner's last construction step: from then on every registry call is
-        held to the message-thread rule. */
+    /** The process-wide hand-off that brings values made on other threads to the
+        message thread. */
+    QvMessageThreadHandOff& getHandOff() noexcept       { return *handOff; }
+
+    /** The owner's last construction step: the host parameters join the
+        hand-off, so host writes reach the registry from now on, and every
+        registry call is held to the message-thread rule. */
     void finishConstruction();
 
     /** Registry calls made after construction on a thread other than the message
@@ -147,6 +153,7 @@ protected:
     OwnedArray<NonAutomatableParamData> nonAutomatableParams;
 
 private:
+    SharedResourcePointer<QvMessageThreadHandOff> handOff;
     std::atomic<bool> constructionFinished { false };
     mutable std::atomic<int> callsOffMessageThread { 0 };
 

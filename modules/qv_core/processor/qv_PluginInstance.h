@@ -7,8 +7,7 @@ namespace juce
     index of a parameter is its id) and fixes what the host sees of the plug-in.
 
     A derived processor ends its constructor with the registry's
-    finishConstruction(), after which the registry holds every call to the
-    message-thread rule.
+    finishConstruction(), which opens the registry to host writes.
 */
 class QvPluginInstance : public AudioProcessor
 {
