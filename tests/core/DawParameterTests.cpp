@@ -100,9 +100,8 @@ TEST_F (HostParameters, HostWritesReachTheRegistryOnceOnTheMessageThread)
     qvtest::pumpUntil ([&] { return ! watcher.valuesOf (loHz).empty() && ! watcher.valuesOf (loBoost).empty(); });
     qvtest::pumpMessages (30);   // time for a second delivery, which must not come
 
-    // No snapping on the way in: the plain range gives the in-between value.
     EXPECT_EQ (watcher.valuesOf (loHz).size(), 1u);
-    EXPECT_FLOAT_EQ (registry.getParamValue (loHz), 1.2f);
+    EXPECT_FLOAT_EQ (registry.getParamValue (loHz), 1.0f);
     EXPECT_FLOAT_EQ (registry.getParamValue (loBoost), 3.2f);
 
     // The host's own change is not reported back to the host.
@@ -178,5 +177,36 @@ TEST_F (HostParameters, RegistryChangesReachTheHostSnappedWithGestures)
     qvtest::pumpMessages (30);
     EXPECT_TRUE (watcher.events.empty());
     registry.removeParamListener (&watcher, gain);
+}
+TEST_F (HostParameters, HostValuesSelectTheChoiceTheHostShows)
+{
+    // A host value between two choices selects the one the host prints; switches
+    // and the snapshot selector likewise. Continuous values arrive unsnapped.
+    struct Case { int id; float normalised; float expectedPhysical; };
+    const Case cases[] = {
+        { loHz, 0.5f, 2.0f },            // halves go up
+        { loHz, 0.49f, 1.0f },
+        { hiBoostKHz, 0.3f, 3.0f },      // 2.7 of 0..9
+        { hpfSlope, 0.6f, 1.0f },
+        { hpfSlope, 0.4f, 0.0f },
+        { engage, 0.7f, 1.0f },
+        { hpfEngage, 0.3f, 0.0f },
+        { gain, 0.53f, 0.48f },          // continuous: not snapped to the host's 1 dB steps
+        { thd, 0.123f, 12.3f },
+        { snapshot, 0.51f, 16.0f },      // 15.81 of 0..31
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << paramName[c.id] << " at " << c.normalised);
+        auto& p = param (c.id);
+        p.setValue (c.normalised);
+        qvtest::pumpUntil ([&] { return ! dynamic_cast<juce::QvDawParameter&> (p).isDeliveryPending(); });
+
+        EXPECT_NEAR (registry.getParamValue (c.id), c.expectedPhysical, 1e-4f);
+
+        if (auto* choice = dynamic_cast<juce::QvDawParameterChoice*> (&p))
+            EXPECT_EQ (choice->getChoices()[(int) registry.getParamValue (c.id)], p.getText (c.normalised, 100));
+    }
 }
 } // namespace

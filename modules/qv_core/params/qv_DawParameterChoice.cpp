@@ -13,11 +13,24 @@ QvDawParameterChoice::QvDawParameterChoice (QvParamsManager& ownerToUse, int par
 int QvDawParameterChoice::getNumSteps() const     { return choices.size(); }
 bool QvDawParameterChoice::isDiscrete() const      { return true; }
 
+int QvDawParameterChoice::getIndexForValue (float normalisedValue) const noexcept
+{
+    const auto physical = range.convertFrom0to1 ((double) jlimit (0.0f, 1.0f, normalisedValue));
+
+    if (! std::isfinite (physical))
+        return 0;
+
+    return jlimit (0, jmax (0, choices.size() - 1), (int) std::floor (physical + 0.5));
+}
+
+double QvDawParameterChoice::toPhysical (float normalisedValue) const
+{
+    return (double) getIndexForValue (normalisedValue);
+}
+
 String QvDawParameterChoice::getText (float normalisedValue, int) const
 {
-    const auto physical = range.convertFrom0to1 ((double) normalisedValue);
-    const auto index = jlimit (0, jmax (0, choices.size() - 1), (int) std::floor (physical + 0.5));
-    return choices[index];
+    return choices[getIndexForValue (normalisedValue)];
 }
 
 float QvDawParameterChoice::getValueForText (const String& text) const

@@ -1,7 +1,12 @@
 namespace juce
 {
 
-/** A host parameter that selects one of a list of texts; physical value = index. */
+/** A host parameter that selects one of a list of texts; physical value = index.
+
+    A host value between two choices selects the nearest one (halves go up), both
+    in the text the host shows and in the value the registry receives, so what
+    the host shows is what the plug-in does.
+*/
 class QvDawParameterChoice : public QvDawParameter
 {
 public:
@@ -12,6 +17,12 @@ public:
     bool isDiscrete() const override;
     String getText (float normalisedValue, int maximumStringLength) const override;
     float getValueForText (const String& text) const override;
+
+    /** The index of the choice a normalised value selects; non-finite values select the first. */
+    int getIndexForValue (float normalisedValue) const noexcept;
+
+    /** The selected index, as a whole number. */
+    double toPhysical (float normalisedValue) const override;
 
     /** The texts the host shows, in index order. */
     const StringArray& getChoices() const noexcept { return choices; }
