@@ -93,6 +93,11 @@ void HRNqPluginInstance::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     // The MIDI buffer is left exactly as it came: nothing is ever sent.
     jassert (preparedBlockSize > 0);
 
+    // An output channel without an input holds whatever the host left there
+    // (often the previous block); it starts silent.
+    for (int c = getTotalNumInputChannels(); c < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++c)
+        buffer.clear (c, 0, buffer.getNumSamples());
+
     if (preparedBlockSize <= 0)
         return;
 

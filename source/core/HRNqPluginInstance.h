@@ -33,6 +33,9 @@ public:
         on the current parameters, so the first block sounds settled. Any host
         thread, never concurrently with processBlock(). */
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+
+    /** Runs the digital path in place. Output channels beyond the inputs are
+        cleared first: the host may leave anything in them. */
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;

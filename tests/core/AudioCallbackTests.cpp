@@ -179,6 +179,26 @@ TEST_F (AudioCallback, FilterBankCoversTheWiderOfTheTwoBuses)
     EXPECT_EQ (processor.getDspManager().getFilterBank().getNumChannels(), 2);
 }
 
+TEST_F (AudioCallback, OutputChannelsWithoutAnInputStartSilent)
+{
+    // Mono in, stereo out: the host may leave anything in the second channel.
+    auto layout = processor.getBusesLayout();
+    layout.inputBuses.getReference (0) = juce::AudioChannelSet::mono();
+    ASSERT_TRUE (processor.setBusesLayout (layout));
+    set (makeup, 10.0f);
+    processor.prepareToPlay (48000.0, 128);
+
+    auto block = makeSignal (2, 128);
+    const auto input = block;
+    juce::FloatVectorOperations::fill (block.getWritePointer (1), 1.0e8f, 128);
+    process (block);
+
+    EXPECT_EQ (block.getMagnitude (1, 0, 128), 0.0f);
+
+    for (int i = 0; i < 128; ++i)
+        ASSERT_NEAR (block.getSample (0, i), input.getSample (0, i) * 3.162278f, 1e-5f) << i;
+}
+
 TEST_F (AudioCallback, EmptyBlocksChangeNothing)
 {
     processor.prepareToPlay (48000.0, 64);

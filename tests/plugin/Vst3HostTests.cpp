@@ -193,6 +193,46 @@ TEST_F (HostedPlugin, SettingsMadeBeforeAudioStartsSoundSettledFromTheFirstBlock
     instance->releaseResources();
 }
 
+TEST_F (HostedPlugin, OutputChannelsWithoutAnInputStartSilent)
+{
+    // A stereo run leaves a loud second channel in the buffers the framework
+    // hands to the plug-in; with a mono input that channel must come out silent,
+    // whatever the host put in it.
+    auto& params = instance->getParameters();
+    params[makeup]->setValue (1.0f);           // +10 dB, so leftovers would grow block by block
+    runHostMessages (500);
+
+    juce::AudioBuffer<float> block (2, 256);
+    juce::MidiBuffer midi;
+    instance->prepareToPlay (48000.0, 256);
+
+    for (int k = 0; k < 8; ++k)
+    {
+        fillTone (block, 0, 440.0, 48000.0, k * 256, 0.2f);
+        fillTone (block, 1, 660.0, 48000.0, k * 256, 0.9f);
+        instance->processBlock (block, midi);
+    }
+
+    instance->releaseResources();
+
+    auto layout = instance->getBusesLayout();
+    layout.inputBuses.getReference (0) = juce::AudioChannelSet::mono();
+    ASSERT_TRUE (instance->setBusesLayout (layout));
+    instance->prepareToPlay (48000.0, 256);
+
+    for (int k = 0; k < 8; ++k)
+    {
+        fillTone (block, 0, 440.0, 48000.0, k * 256, 0.2f);
+        juce::FloatVectorOperations::fill (block.getWritePointer (1), 1.0e8f, 256);
+        instance->processBlock (block, midi);
+
+        EXPECT_EQ (block.getMagnitude (1, 0, 256), 0.0f) << "block " << k;
+        EXPECT_NEAR (block.getMagnitude (0, 0, 256), 0.2f * 3.162278f, 0.01f) << "block " << k;
+    }
+
+    instance->releaseResources();
+}
+
 //==============================================================================
 /** The executable code of one loaded object: the test program itself (the
     host), or a shared object whose path contains a given text. */
