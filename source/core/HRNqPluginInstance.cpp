@@ -32,7 +32,6 @@ std::unique_ptr<juce::QvParamsManager> HRNqPluginInstance::createParamsManager (
 HRNqPluginInstance::HRNqPluginInstance()
     : QvPluginInstance (createParamsManager (*this), makeBuses()),
       paramsManager (static_cast<HRNqParamsManager&> (*ownedParamsManager)),
-      isConnectedBarrier (paramsManager, isConnected),
       dspManager (paramsManager)
 {
     hidBridge = std::make_unique<HRNqHidBridge> (*this, paramsManager);
@@ -50,7 +49,6 @@ HRNqPluginInstance::HRNqPluginInstance()
         paramsManager.addParamListener (this, id, juce::QvParamsManager::notifyOnRegistration);
 
     dspManager.registerListeners();
-    presetFolder = juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
 
     paramsManager.finishConstruction();
 }
@@ -79,13 +77,13 @@ void HRNqPluginInstance::prepareToPlay (double sampleRate, int maximumBlock)
     preparedBlockSize = juce::jmax (1, maximumBlock);
 
     dspManager.getFilterBank().prepare (sampleRate, preparedBlockSize, juce::jmin (2, juce::jmax (nIn, nOut)));
-
-    // Buffer set 0 holds a copy of the block's input, set 1 of its output.
-    analyserBuffers.resize (2);
-    analyserBuffers[0].setSize (juce::jmax (1, nIn), preparedBlockSize);
-    analyserBuffers[1].setSize (juce::jmax (1, nOut), preparedBlockSize);
-
     thd.prepare (sampleRate);
+}
+
+void HRNqPluginInstance::reset()
+{
+    dspManager.getFilterBank().reset();
+    thd.reset();
 }
 
 void HRNqPluginInstance::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -118,12 +116,8 @@ void HRNqPluginInstance::processPiece (juce::AudioBuffer<float>& piece) noexcept
 {
     const auto n = piece.getNumSamples();
 
-    // Analyser intake of the input set goes here, before the filter bank.
-
     dspManager.getFilterBank().process (piece, n);
     thd.process (piece, n);
-
-    // Analyser intake of the output set and the worker's wake-up go here.
 }
 
 //==============================================================================

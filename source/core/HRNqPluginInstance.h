@@ -1,7 +1,6 @@
 #pragma once
 
 #include <qv_core/qv_core.h>
-#include <qv_meters/qv_meters.h>
 
 #include "core/HRNqParamsManager.h"
 #include "dsp/HrnThd.h"
@@ -11,13 +10,15 @@
 
 /**
     The audio processor the host creates, one per plug-in instance: it owns the
-    registry, the digital path, the analyser engine and the link to a unit, and
-    shares the process-wide unit manager with the other instances.
+    registry and the digital path (filter bank and output stage), holds the
+    instance's link to a unit and shares the process-wide unit manager with the
+    other instances.
 
     Threads: registry listeners run on the message thread; the constructor and
     the destructor run wherever the host creates and deletes the instance, while
-    nobody else uses it. prepareToPlay() and processBlock() run on host threads
-    and touch only the digital path, never the registry.
+    nobody else uses it. prepareToPlay(), reset() and processBlock() run on host
+    threads and touch only the digital path, never the registry. Host automation
+    reaches the registry through the host parameters' hand-off.
 */
 class HRNqPluginInstance : public juce::QvPluginInstance,
                            public juce::CommandManager,
@@ -33,6 +34,11 @@ public:
         on the current parameters, so the first block sounds settled. Any host
         thread, never concurrently with processBlock(). */
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+
+    /** Clears the filters' state and ends every running ramp on its target, so
+        playback restarts without a click; the host calls it when processing
+        stops. Audio thread or audio stopped. */
+    void reset() override;
 
     /** Runs the digital path in place. Output channels beyond the inputs are
         cleared first: the host may leave anything in them. */
@@ -54,7 +60,6 @@ public:
     HRNqParamsManager& getParamsManager() noexcept       { return paramsManager; }
     HRNqHidManager* getHidManager() const noexcept       { return hidManager; }
     HRNqHidBridge* getHidBridge() const noexcept         { return hidBridge.get(); }
-    juce::QvFftProcessor& getFftProcessor() noexcept     { return fftProcessor; }
     VHRN_DspEqManager& getDspManager() noexcept          { return dspManager; }
     HrnThd<float>& getOutputStage() noexcept             { return thd; }
 
@@ -69,13 +74,8 @@ private:
     HRNqParamsManager& paramsManager;
     HRNqHidManager* hidManager = nullptr;
     std::unique_ptr<HRNqHidBridge> hidBridge;
-    juce::ThreadBarierNonAutomatableParameter isConnectedBarrier;
     std::unique_ptr<juce::QvCommand> pendingCommand;
     VHRN_DspEqManager dspManager;
-    std::unique_ptr<juce::FileChooser> presetChooser;
-    juce::File presetFolder;
-    juce::QvFftProcessor fftProcessor;
-    std::vector<juce::AudioBuffer<float>> analyserBuffers;
     HrnThd<float> thd;
     int preparedBlockSize = 0;     ///< audio side: written by prepareToPlay, read by processBlock
 

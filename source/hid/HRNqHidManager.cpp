@@ -15,6 +15,7 @@ HRNqHidManager::~HRNqHidManager()
 
 void HRNqHidManager::HidThread::run()
 {
+    // stopThread() notifies the thread, which ends the wait.
     while (! threadShouldExit())
-        wait (10);
+        wait (-1);
 }

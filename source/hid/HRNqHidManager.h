@@ -23,7 +23,8 @@ public:
     static juce::SingletonHolder<HRNqHidManager, juce::CriticalSection, false> singletonHolder;
 
 private:
-    /** Runs the device loop in 10 ms slices until asked to stop. */
+    /** Sleeps until asked to stop: there is no device layer to poll yet, so it
+        never wakes on its own. */
     class HidThread : public juce::Thread
     {
     public:

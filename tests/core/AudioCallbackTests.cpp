@@ -210,4 +210,54 @@ TEST_F (AudioCallback, EmptyBlocksChangeNothing)
     process (empty);
     EXPECT_EQ (processor.getOutputStage().makeup.currentValue, before);
 }
+TEST_F (AudioCallback, ResetLetsPlaybackRestartFromSilenceAndSettledGains)
+{
+    // The host stops processing, then starts again somewhere else: nothing of the
+    // old signal may ring on, and a ramp that was running has arrived.
+    const std::pair<int, float> settings[] = { { hpfEngage, 1.0f }, { hpfFrequency, 200.0f }, { lpfEngage, 1.0f },
+                                               { lpfFrequency, 2000.0f }, { thd, 30.0f } };
+
+    for (auto [id, value] : settings)
+        set (id, value);
+
+    processor.prepareToPlay (48000.0, 256);
+
+    for (int k = 0; k < 4; ++k)
+    {
+        auto loud = makeSignal (2, 256);
+        process (loud);
+    }
+
+    set (makeup, 6.0f);
+    auto loud = makeSignal (2, 256);
+    process (loud);     // the make-up ramp is under way
+
+    processor.reset();
+
+    juce::AudioBuffer<float> silence (2, 256);
+    silence.clear();
+    process (silence);
+
+    for (int c = 0; c < 2; ++c)
+        EXPECT_EQ (silence.getMagnitude (c, 0, 256), 0.0f) << "channel " << c;
+
+    // From here it sounds like an instance freshly prepared with these settings.
+    HRNqPluginInstance twin;
+
+    for (auto [id, value] : settings)
+        twin.getParamsManager().setParamValue (nullptr, id, value);
+
+    twin.getParamsManager().setParamValue (nullptr, makeup, 6.0f);
+    twin.prepareToPlay (48000.0, 256);
+
+    auto block = makeSignal (2, 256);
+    auto expected = block;
+    process (block);
+    juce::MidiBuffer midi;
+    twin.processBlock (expected, midi);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ (block.getSample (c, i), expected.getSample (c, i)) << c << ":" << i;
+}
 } // namespace

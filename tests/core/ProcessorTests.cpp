@@ -64,6 +64,40 @@ TEST (Processor, InstancesShareOneUnitManagerUntilTheLastLeaves)
     EXPECT_TRUE (third.getHidManager()->isThreadRunning());
 }
 
+TEST (Processor, UnitManagerThreadSleepsWhileThereIsNothingToDo)
+{
+    // With no unit layer to poll, the unit manager's thread must not wake the
+    // machine: the kernel counts its context switches.
+    HRNqPluginInstance p;
+    ASSERT_TRUE (p.getHidManager()->isThreadRunning());
+
+    auto switchesOfThread = [] (const juce::String& name) -> juce::int64
+    {
+        for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        {
+            if (task.getChildFile ("comm").loadFileAsString().trim() != name)
+                continue;
+
+            juce::int64 total = 0;
+
+            for (const auto& line : juce::StringArray::fromLines (task.getChildFile ("status").loadFileAsString()))
+                if (line.contains ("ctxt_switches:"))
+                    total += line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+
+            return total;
+        }
+
+        return -1;
+    };
+
+    qvtest::pumpMessages (50);   // let the thread reach its wait
+    const auto before = switchesOfThread ("HRNHidThread");
+    ASSERT_GE (before, 0) << "no thread named HRNHidThread";
+
+    juce::Thread::sleep (300);
+    EXPECT_LE (switchesOfThread ("HRNHidThread") - before, 2);
+}
+
 TEST (Processor, HostThreadsLeaveTheRegistryToTheMessageThread)
 {
     // Drives the processor as a host does: prepare and reset on a host thread,

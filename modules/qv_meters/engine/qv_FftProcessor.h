@@ -2,9 +2,9 @@ namespace juce
 {
 
 /**
-    The spectrum analyser engine. Its worker thread "QV FFT thread" exists from
-    construction and runs only while a chart of an open window is attached and
-    the analyser is on.
+    The spectrum analyser engine, so far only its worker thread "QV FFT thread",
+    which is created with the engine and not started; no processor owns an
+    engine yet.
 */
 class QvFftProcessor
 {
