@@ -1,3 +1,7 @@
 #include "qv_meters.h"
 
+#include "engine/qv_FftBufferSetLayout.cpp"
+#include "engine/qv_FilterSpectralPlot.cpp"
+#include "engine/qv_FftFrameConsumer.cpp"
+#include "engine/qv_FftSpectrumRouting.cpp"
 #include "engine/qv_FftProcessor.cpp"

@@ -19,4 +19,17 @@
 
 #include <qv_core/qv_core.h>
 #include <juce_dsp/juce_dsp.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/qv_VectorOps.h"
+#include "engine/qv_FftBufferSetLayout.h"
+#include "engine/qv_FilterSpectralPlot.h"
+#include "engine/qv_FftFrameConsumer.h"
+#include "engine/qv_FftSpectrumRouting.h"
 #include "engine/qv_FftProcessor.h"

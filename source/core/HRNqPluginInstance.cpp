@@ -12,6 +12,15 @@ namespace
         const auto& buses = isInput ? layout.inputBuses : layout.outputBuses;
         return buses.isEmpty() ? 0 : buses.getReference (0).size();
     }
+
+    /** Copies the first n samples of the block into an analyser buffer set. */
+    void copyForAnalyser (juce::AudioBuffer<float>& set, const juce::AudioBuffer<float>& block, int n) noexcept
+    {
+        const auto channels = juce::jmin (set.getNumChannels(), block.getNumChannels());
+
+        for (int c = 0; c < channels; ++c)
+            juce::FloatVectorOperations::copy (set.getWritePointer (c), block.getReadPointer (c), n);
+    }
 }
 
 //==============================================================================
@@ -48,6 +57,9 @@ HRNqPluginInstance::HRNqPluginInstance()
     for (auto id : { ParamData::thd, ParamData::makeup, ParamData::engage })
         paramsManager.addParamListener (this, id, juce::QvParamsManager::notifyOnRegistration);
 
+    paramsManager.addNonAutomatableParamListener (this, ParamData::analyserChannel,
+                                                  juce::QvParamsManager::notifyOnRegistration);
+
     dspManager.registerListeners();
 
     paramsManager.finishConstruction();
@@ -67,6 +79,8 @@ HRNqPluginInstance::~HRNqPluginInstance()
 
     for (auto id : { ParamData::thd, ParamData::makeup, ParamData::engage })
         paramsManager.removeParamListener (this, id);
+
+    paramsManager.removeNonAutomatableParamListener (this, ParamData::analyserChannel);
 }
 
 //==============================================================================
@@ -77,6 +91,22 @@ void HRNqPluginInstance::prepareToPlay (double sampleRate, int maximumBlock)
     preparedBlockSize = juce::jmax (1, maximumBlock);
 
     dspManager.getFilterBank().prepare (sampleRate, preparedBlockSize, juce::jmin (2, juce::jmax (nIn, nOut)));
+
+    // Buffer set 0 holds a copy of the block's input, set 1 of its output;
+    // "ANALYSER CHANNEL" 0 shows the input, 1 the output, 2 both, 3 neither.
+    const auto mode = analyserChannelMode.load();
+    juce::QvFftBufferSetLayout layout;
+    layout.sampleRate = (int) sampleRate;
+    layout.blockSize = preparedBlockSize;
+    layout.appendLayout (true, nIn, mode == 0 || mode == 2);
+    layout.appendLayout (false, nOut, mode == 1 || mode == 2);
+    fftProcessor.prepareBufferSets (layout, sampleRate);
+
+    analyserBuffers.resize (layout.layouts.size());
+
+    for (size_t j = 0; j < analyserBuffers.size(); ++j)
+        analyserBuffers[j].setSize (layout.layouts[j].numChannels, preparedBlockSize);
+
     thd.prepare (sampleRate);
 }
 
@@ -116,8 +146,13 @@ void HRNqPluginInstance::processPiece (juce::AudioBuffer<float>& piece) noexcept
 {
     const auto n = piece.getNumSamples();
 
+    copyForAnalyser (analyserBuffers[0], piece, n);
+
     dspManager.getFilterBank().process (piece, n);
     thd.process (piece, n);
+
+    copyForAnalyser (analyserBuffers[1], piece, n);
+    fftProcessor.pushBuffersToFifo (analyserBuffers, n);
 }
 
 //==============================================================================
@@ -146,6 +181,12 @@ void HRNqPluginInstance::paramValueChanged (int id, float value)
         case ParamData::makeup:    thd.setMakeup ((double) value); break;
         default:        break;
     }
+}
+
+void HRNqPluginInstance::nonAutomatableParamValueChanged (int id, juce::var value)
+{
+    if (id == ParamData::analyserChannel)
+        analyserChannelMode = (int) value;
 }
 
 void HRNqPluginInstance::commandFallback (std::unique_ptr<juce::QvCommand> command)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <qv_core/qv_core.h>
+#include <qv_meters/qv_meters.h>
 
 #include "core/HRNqParamsManager.h"
 #include "dsp/HrnThd.h"
@@ -10,20 +11,22 @@
 
 /**
     The audio processor the host creates, one per plug-in instance: it owns the
-    registry and the digital path (filter bank and output stage), holds the
-    instance's link to a unit and shares the process-wide unit manager with the
-    other instances.
+    registry, the digital path (filter bank and output stage) and the analyser
+    engine, holds the instance's link to a unit and shares the process-wide unit
+    manager with the other instances.
 
     Threads: registry listeners run on the message thread; the constructor and
     the destructor run wherever the host creates and deletes the instance, while
     nobody else uses it. prepareToPlay(), reset() and processBlock() run on host
-    threads and touch only the digital path, never the registry. Host automation
-    reaches the registry through the host parameters' hand-off.
+    threads and touch only the digital path and the analyser's intake, never the
+    registry. Host automation reaches the registry through the host parameters'
+    hand-off.
 */
 class HRNqPluginInstance : public juce::QvPluginInstance,
                            public juce::CommandManager,
                            public juce::Timer,
-                           public juce::QvParamsManager::AutomatableParamListener
+                           public juce::QvParamsManager::AutomatableParamListener,
+                           public juce::QvParamsManager::NonAutomatableParamListener
 {
 public:
     HRNqPluginInstance();
@@ -50,6 +53,7 @@ public:
 
     //==============================================================================
     void paramValueChanged (int id, float value) override;
+    void nonAutomatableParamValueChanged (int id, juce::var value) override;
     void commandFallback (std::unique_ptr<juce::QvCommand> command) override;
     void timerCallback() override;
 
@@ -60,6 +64,8 @@ public:
     HRNqParamsManager& getParamsManager() noexcept       { return paramsManager; }
     HRNqHidManager* getHidManager() const noexcept       { return hidManager; }
     HRNqHidBridge* getHidBridge() const noexcept         { return hidBridge.get(); }
+    juce::QvFftProcessor& getFftProcessor() noexcept     { return fftProcessor; }
+    const std::vector<juce::AudioBuffer<float>>& getAnalyserBuffers() const noexcept { return analyserBuffers; }
     VHRN_DspEqManager& getDspManager() noexcept          { return dspManager; }
     HrnThd<float>& getOutputStage() noexcept             { return thd; }
 
@@ -76,8 +82,13 @@ private:
     std::unique_ptr<HRNqHidBridge> hidBridge;
     std::unique_ptr<juce::QvCommand> pendingCommand;
     VHRN_DspEqManager dspManager;
+    juce::QvFftProcessor fftProcessor;
+    std::vector<juce::AudioBuffer<float>> analyserBuffers;     ///< audio side: the analyser's copies of each block
     HrnThd<float> thd;
     int preparedBlockSize = 0;     ///< audio side: written by prepareToPlay, read by processBlock
+
+    // "ANALYSER CHANNEL", kept for prepareToPlay, which may run off the message thread.
+    std::atomic<int> analyserChannelMode { 2 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HRNqPluginInstance)
 };
