@@ -465,6 +465,12 @@ int QvFftProcessor::channelsOfSet (int setIndex) const noexcept
     return jmax (0, bufferSetLayout->layouts[(size_t) setIndex].numChannels);
 }
 
+int QvFftProcessor::getNumBufferSets() const noexcept
+{
+    const ScopedLock sl (configLock);
+    return numBufferSets;
+}
+
 bool QvFftProcessor::isBufferSetActive (int setIndex) const noexcept
 {
     const ScopedLock sl (configLock);
@@ -905,6 +911,12 @@ void QvFftProcessor::requestPlotRecalculation (int setIndex)
 
     const ScopedLock sl (configLock);
     raise();
+}
+
+int QvFftProcessor::getNumPlotSlots() const noexcept
+{
+    const ScopedLock sl (configLock);
+    return (int) plotSlots.size();
 }
 
 bool QvFftProcessor::hasRealFilterPlot (int setIndex) const

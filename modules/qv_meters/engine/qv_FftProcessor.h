@@ -127,7 +127,7 @@ public:
 
     //==============================================================================
     /** Buffer sets of the installed layout (0 before the first prepare). */
-    int getNumBufferSets() const noexcept       { return numBufferSets; }
+    int getNumBufferSets() const noexcept;
 
     /** Whether set index is queued and turned into a spectrum; false outside the layout. */
     bool isBufferSetActive (int setIndex) const noexcept;
@@ -148,7 +148,7 @@ public:
     void requestPlotRecalculation (int setIndex);
 
     /** Plot slots: one per buffer set once prepared. */
-    int getNumPlotSlots() const noexcept        { return (int) plotSlots.size(); }
+    int getNumPlotSlots() const noexcept;
 
     /** True when the pending plot of setIndex (or, with none pending, its active
         plot) is a real, non-dummy plot. */
