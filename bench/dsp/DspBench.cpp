@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "QvBenchMain.h"
+
 #include "core/HRNqPluginInstance.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -182,26 +184,9 @@ namespace
 {
     /** The console output plus, at the end, every case's time as a ratio to the
         bare cascade (medians when repetitions are asked for). */
-    class RatioReporter : public benchmark::ConsoleReporter
+    class RatioReporter : public qvbench::SummaryReporter
     {
     public:
-        void ReportRuns (const std::vector<Run>& runs) override
-        {
-            ConsoleReporter::ReportRuns (runs);
-
-            for (const auto& run : runs)
-            {
-                const auto& name = run.run_name.function_name;
-                const auto isMedian = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-
-                if (isMedian || (run.run_type == Run::RT_Iteration && medians.count (name) == 0))
-                    times[name] = run.GetAdjustedCPUTime() / blockSize;
-
-                if (isMedian)
-                    medians[name] = true;
-            }
-        }
-
         void Finalize() override
         {
             ConsoleReporter::Finalize();
@@ -212,26 +197,17 @@ namespace
 
             std::cout << "\nper stereo frame, ratio to BM_BareCascade:\n";
 
-            for (const auto& [name, time] : times)
-                std::cout << "  " << name << ": " << time << " ns, " << time / baseline->second << "x\n";
+            for (const auto& [name, ns] : times)
+                std::cout << "  " << name << ": " << ns << " ns, " << ns / baseline->second << "x\n";
         }
 
     private:
-        std::map<std::string, double> times;
-        std::map<std::string, bool> medians;
+        double measure (const Run& run) const override { return run.GetAdjustedCPUTime() / blockSize; }
     };
 }
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    benchmark::Initialize (&argc, argv);
-
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks (&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return qvbench::runBenchmarks (argc, argv, reporter);
 }

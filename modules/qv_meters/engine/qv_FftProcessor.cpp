@@ -16,6 +16,10 @@ namespace
     // 65536 samples, the largest size the resolution setting asks for.
     constexpr int maxFftOrder = 16;
 
+    // How often the idle worker looks for a waiting hop, in ms: a frame is
+    // computed at most this long after its last sample was queued.
+    constexpr int idlePollMs = 10;
+
     /** Nearest integer to log2 (value), halves to even, limited to 0 .. maxOrder. */
     int nearestPowerOfTwoOrder (int value, int maxOrder) noexcept
     {
@@ -550,13 +554,10 @@ void QvFftProcessor::pushBuffersToFifo (const std::vector<AudioBuffer<float>>& b
         }
     }
 
+    // No wake-up: waking a sleeping thread costs the audio thread a system call
+    // (several times the copies above); the worker looks for a waiting hop
+    // every few milliseconds instead.
     fifo->finishedWrite (size1 + size2);
-
-    // The event's short mutex is the only lock the audio thread takes, and only
-    // once a hop is waiting: the worker has nothing to do before that.
-    if (fifo->getNumReady() >= hopSize)
-        dataEvent.signal();
-
     audioInside = false;
 }
 
@@ -577,7 +578,7 @@ void QvFftProcessor::run()
 
         if (fifo == nullptr || hopSize < 1 || fifo->getNumReady() < hopSize)
         {
-            dataEvent.wait (10);
+            dataEvent.wait (idlePollMs);
             continue;
         }
 

@@ -5,8 +5,9 @@ namespace juce
     The spectrum analyser engine.
 
     The audio thread queues every block of the active buffer sets
-    (pushBuffersToFifo). The worker thread "QV FFT thread" drains the queue one
-    hop at a time into overlapping frame buffers (rings) and, only when the
+    (pushBuffersToFifo), without a lock. The worker thread "QV FFT thread"
+    looks for queued samples every few milliseconds and drains them one hop at
+    a time into overlapping frame buffers (rings) and, only when the
     screen side has asked for one, turns the newest complete frame of every set
     into a curve of screen rows and publishes it through a two-frame exchange.
     The screen side (the analyser view's refresh pump) takes published frames
@@ -82,9 +83,8 @@ public:
     void prepareBufferSets (const QvFftBufferSetLayout& layout, double sampleRate);
 
     /** Audio thread: queues numSamples samples of every active set (zeros while
-        the analyser is off) and wakes the worker once a hop is waiting. Drops
-        what does not fit and everything while a pause is requested; never
-        allocates, and locks only the worker's wake-up event. */
+        the analyser is off). Drops what does not fit and everything while a
+        pause is requested; never allocates, locks or waits. */
     void pushBuffersToFifo (const std::vector<AudioBuffer<float>>& bufferSets, int numSamples) noexcept;
 
     //==============================================================================
@@ -261,7 +261,7 @@ private:
     std::atomic<bool> audioInside { false };
     std::atomic<bool> timerArmed { false };
 
-    WaitableEvent dataEvent, resumeEvent;
+    WaitableEvent dataEvent, resumeEvent;   // the worker's sleeps: idle, paused
     double sampleRate = 44100.0;
 
     std::atomic<bool> plotsDirty { false };
