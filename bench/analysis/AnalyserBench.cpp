@@ -1,16 +1,23 @@
-// Cost of the analyser engine at 48 kHz with two stereo buffer sets (input and
-// output), blocks of 512, against a bare juce::dsp::FFT
-// performFrequencyOnlyForwardTransform (non-negative bins) of the same size:
+// Cost of the analyser engine with two stereo buffer sets (input and output) at
+// 48 kHz, blocks of 512. The worker's CPU time comes from the kernel's counters
+// of the real "QV FFT thread".
 //
-// - the worker thread's CPU time per hop with a frame computed, per hop
-//   without one and per idle look at the queue, read from the kernel's
-//   counters of the real "QV FFT thread";
-// - the audio thread's analyser work per block: the two set copies and the
-//   queue push, with the worker draining;
-// - the processor's whole callback with the analyser on and off.
+// - BM_BareFft/N: the baseline, juce::dsp::FFT performFrequencyOnlyForwardTransform
+//   of N points (non-negative bins).
+// - BM_WorkerHop/N/rings/frames: the worker draining many queued hops in one go;
+//   the time is its CPU per hop. frames 1 takes every frame it publishes
+//   (counter: frames per hop), frames 0 none.
+// - BM_Engine/N/rings: one second in real time, this thread queueing a block
+//   every 10.7 ms as an audio thread does and taking a frame at each of 60
+//   refreshes as the analyser view does; the time is the worker's CPU in that
+//   second (wake-ups included), i.e. its share of one core. Counters: frames
+//   per second, the audio thread's push per block (ns).
+// - BM_Callback/on: the processor's whole callback per block in real time, both
+//   filters at 24 dB/oct and THD 50 %, analyser off (0) or on with frames taken (1).
 //
-// At the end the ratios are printed, with the share of one core the whole
-// engine takes at 60 frames a second and FFT 8192.
+// At the end: the worker's cost per frame and the audio thread's push per block
+// as ratios to the bare transform, the callback's on/off ratio, and the whole
+// engine's share of one core at 60 frames a second and FFT 8192.
 //
 //   qv_analysis_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 //                     --benchmark_report_aggregates_only=true
@@ -33,11 +40,6 @@ namespace
 
     using Clock = std::chrono::steady_clock;
 
-    double secondsSince (Clock::time_point start)
-    {
-        return std::chrono::duration<double> (Clock::now() - start).count();
-    }
-
     struct Consumer : juce::QvFftFrameConsumer
     {
         explicit Consumer (juce::QvFftProcessor& e) : QvFftFrameConsumer (e)
@@ -58,10 +60,17 @@ namespace
                 buffer.setSample (c, i, random.nextFloat() - 0.5f);
     }
 
-    void runMessageLoopUntil (const std::function<bool()>& condition)
+    /** Starts the analyser with an open "window" and waits until it runs. */
+    void startAnalyser (juce::QvFftProcessor& engine, Consumer& consumer)
     {
-        for (int i = 0; i < 1000 && ! condition(); ++i)
+        engine.attachFftPathBuilder (&consumer);
+        engine.setAnalyserEnabled (true);
+
+        for (int i = 0; i < 1000 && engine.isPauseRequested(); ++i)
+        {
+            engine.acknowledgeGuiPause();
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        }
     }
 
     /** CPU time in ns the thread "QV FFT thread" has used, from /proc. */
@@ -96,89 +105,46 @@ namespace
         std::string path;
     };
 
-    /** An engine with its worker running, as with an open window. */
-    struct RunningEngine
+    /** One second of real time: a block every 512 samples, a refresh 60 times a
+        second. Returns the blocks and frames seen. */
+    struct RealTimeSecond
     {
-        explicit RunningEngine (int fftSize)
+        template <typename Block, typename Refresh>
+        RealTimeSecond (Block&& block, Refresh&& refresh)
         {
-            juce::QvFftBufferSetLayout layout;
-            layout.sampleRate = (int) sampleRate;
-            layout.blockSize = blockSize;
-            layout.appendLayout (true, 2, true);
-            layout.appendLayout (false, 2, true);
-            engine.prepareBufferSets (layout, sampleRate);
-            engine.setFftSize (fftSize);
+            const auto start = Clock::now();
+            const auto blockPeriod = std::chrono::duration<double> (blockSize / sampleRate);
+            const auto refreshPeriod = std::chrono::duration<double> (1.0 / 60.0);
+            auto nextBlock = start;
+            auto nextRefresh = start;
 
-            consumer = std::make_unique<Consumer> (engine);
-            engine.attachFftPathBuilder (consumer.get());
-            engine.setAnalyserEnabled (true);
-            runMessageLoopUntil ([this] { engine.acknowledgeGuiPause(); return ! engine.isPauseRequested(); });
-
-            sets.assign (2, juce::AudioBuffer<float> (2, blockSize));
-
-            for (auto& set : sets)
-                fillNoise (set);
+            while (Clock::now() - start < std::chrono::seconds (1))
+            {
+                if (nextBlock <= nextRefresh)
+                {
+                    std::this_thread::sleep_until (nextBlock);
+                    block();
+                    ++blocks;
+                    nextBlock += std::chrono::duration_cast<Clock::duration> (blockPeriod);
+                }
+                else
+                {
+                    std::this_thread::sleep_until (nextRefresh);
+                    frames += refresh() ? 1 : 0;
+                    nextRefresh += std::chrono::duration_cast<Clock::duration> (refreshPeriod);
+                }
+            }
         }
 
-        ~RunningEngine()
-        {
-            consumer.reset();
-        }
-
-        void pushHop()
-        {
-            for (int done = 0; done < engine.getHopSize(); done += blockSize)
-                engine.pushBuffersToFifo (sets, blockSize);
-        }
-
-        void waitUntilDrained()
-        {
-            while (engine.getNumQueuedSamples() >= engine.getHopSize())
-                std::this_thread::yield();
-        }
-
-        juce::QvFftProcessor engine;
-        std::unique_ptr<Consumer> consumer;
-        std::vector<juce::AudioBuffer<float>> sets;
+        int blocks = 0;
+        int frames = 0;
     };
 
-    void runWorker (benchmark::State& state, bool takeFrames)
+    double nanosecondsOf (const std::function<void()>& work)
     {
-        RunningEngine running (state.range (0));
-        auto& engine = running.engine;
-        WorkerClock clock;
-
-        if (! clock.isValid() || ! engine.isWorkerRunning())
-        {
-            state.SkipWithError ("the worker thread is not running");
-            return;
-        }
-
-        // Leave the frame published by the first hop untaken: no further
-        // frame is computed unless one is taken.
-        running.pushHop();
-        running.waitUntilDrained();
-
-        for (auto _ : state)
-        {
-            const auto before = clock.nanoseconds();
-
-            if (takeFrames)
-            {
-                engine.takePublishedFrame();
-                running.pushHop();
-
-                while (engine.getNumQueuedSamples() >= engine.getHopSize() || ! engine.takePublishedFrame())
-                    std::this_thread::yield();
-            }
-            else
-            {
-                running.pushHop();
-                running.waitUntilDrained();
-            }
-
-            state.SetIterationTime ((clock.nanoseconds() - before) * 1.0e-9);
-        }
+        const auto start = Clock::now();
+        work();
+        return std::chrono::duration<double, std::nano> (Clock::now() - start).count();
     }
 }
 
@@ -202,55 +168,115 @@ static void BM_BareFft (benchmark::State& state)
 }
 BENCHMARK (BM_BareFft)->Arg (2048)->Arg (8192);
 
-/** Worker CPU per hop that ends in a frame (two stereo sets, four transforms). */
-static void BM_WorkerHopWithFrame (benchmark::State& state)   { runWorker (state, true); }
-BENCHMARK (BM_WorkerHopWithFrame)->Arg (2048)->Arg (8192)->UseManualTime()->Iterations (400);
-
-/** Worker CPU per hop that only moves samples into the rings. */
-static void BM_WorkerHopOnly (benchmark::State& state)        { runWorker (state, false); }
-BENCHMARK (BM_WorkerHopOnly)->Arg (2048)->Arg (8192)->UseManualTime()->Iterations (400);
-
-/** Worker CPU per look at an empty queue (every 10 ms while idle). */
-static void BM_WorkerIdlePoll (benchmark::State& state)
+namespace
 {
-    RunningEngine running (2048);
-    WorkerClock clock;
-    constexpr int periodMs = 100;
+    /** An engine with its worker running on two stereo sets of noise, as with an open window. */
+    struct RunningEngine
+    {
+        RunningEngine (int fftSize, int rings, int largestBlock)
+        {
+            juce::QvFftBufferSetLayout layout;
+            layout.sampleRate = (int) sampleRate;
+            layout.blockSize = largestBlock;
+            layout.appendLayout (true, 2, true);
+            layout.appendLayout (false, 2, true);
+            engine.setFftSize (fftSize);
+            engine.setNumRings (rings);
+            engine.prepareBufferSets (layout, sampleRate);
+            startAnalyser (engine, consumer);
+            clock = std::make_unique<WorkerClock>();
+
+            for (auto& set : sets)
+                fillNoise (set);
+        }
+
+        ~RunningEngine()
+        {
+            engine.attachFftPathBuilder (nullptr);
+        }
+
+        bool isRunning() const    { return clock->isValid() && engine.isWorkerRunning(); }
+
+        juce::QvFftProcessor engine;
+        Consumer consumer { engine };
+        std::unique_ptr<WorkerClock> clock;
+        std::vector<juce::AudioBuffer<float>> sets { 2, juce::AudioBuffer<float> (2, blockSize) };
+    };
+}
+
+/** The worker's CPU per hop, draining 64 queued blocks at a time. */
+static void BM_WorkerHop (benchmark::State& state)
+{
+    constexpr int blocksPerRound = 64;
+    const auto takeFrames = state.range (2) != 0;
+    RunningEngine running ((int) state.range (0), (int) state.range (1), blocksPerRound * blockSize);
+    auto& engine = running.engine;
+
+    if (! running.isRunning())
+    {
+        state.SkipWithError ("the worker thread is not running");
+        return;
+    }
+
+    const auto hopsPerRound = blocksPerRound * blockSize / engine.getHopSize();
+    double frames = 0.0;
 
     for (auto _ : state)
     {
-        const auto before = clock.nanoseconds();
-        std::this_thread::sleep_for (std::chrono::milliseconds (periodMs));
-        state.SetIterationTime ((clock.nanoseconds() - before) * 1.0e-9 / (periodMs / 10));
-    }
-}
-BENCHMARK (BM_WorkerIdlePoll)->UseManualTime()->Iterations (10);
+        const auto before = running.clock->nanoseconds();
 
-/** The audio thread's analyser work per block: the input and output copies
-    the processor makes and the push into the queue, while the worker drains. */
-static void BM_AnalyserIntake (benchmark::State& state)
+        for (int b = 0; b < blocksPerRound; ++b)
+            engine.pushBuffersToFifo (running.sets, blockSize);
+
+        while (engine.getNumQueuedSamples() >= engine.getHopSize())
+            if (takeFrames && engine.takePublishedFrame())
+                ++frames;
+            else
+                std::this_thread::yield();
+
+        frames += takeFrames && engine.takePublishedFrame() ? 1 : 0;
+        state.SetIterationTime ((running.clock->nanoseconds() - before) * 1.0e-9 / hopsPerRound);
+    }
+
+    state.counters["frames/hop"] = frames / (double) (state.iterations() * hopsPerRound);
+}
+BENCHMARK (BM_WorkerHop)->Args ({ 2048, 2, 0 })->Args ({ 2048, 2, 1 })->Args ({ 8192, 2, 0 })->Args ({ 8192, 2, 1 })
+                        ->UseManualTime()->Iterations (30);
+
+/** One second of real time: the worker's share of one core as the time, and
+    the audio thread's push per block. */
+static void BM_Engine (benchmark::State& state)
 {
-    RunningEngine running (2048);
-    juce::AudioBuffer<float> block (2, blockSize);
-    fillNoise (block);
+    RunningEngine running ((int) state.range (0), (int) state.range (1), blockSize);
+    auto& engine = running.engine;
+
+    if (! running.isRunning())
+    {
+        state.SkipWithError ("the worker thread is not running");
+        return;
+    }
+
+    double pushNs = 0.0, frames = 0.0, blocks = 0.0;
 
     for (auto _ : state)
     {
-        const auto start = Clock::now();
+        const auto before = running.clock->nanoseconds();
 
-        for (auto& set : running.sets)
-            for (int c = 0; c < 2; ++c)
-                juce::FloatVectorOperations::copy (set.getWritePointer (c), block.getReadPointer (c), blockSize);
+        RealTimeSecond second ([&] { pushNs += nanosecondsOf ([&] { engine.pushBuffersToFifo (running.sets, blockSize); }); },
+                               [&] { return ! engine.acknowledgeGuiPause() && engine.takePublishedFrame(); });
 
-        running.engine.pushBuffersToFifo (running.sets, blockSize);
-        state.SetIterationTime (secondsSince (start));
-        running.waitUntilDrained();
+        state.SetIterationTime ((running.clock->nanoseconds() - before) * 1.0e-9);
+        frames += second.frames;
+        blocks += second.blocks;
     }
-}
-BENCHMARK (BM_AnalyserIntake)->UseManualTime()->Iterations (2000);
 
-/** The processor's callback per block with both filters at 24 dB/oct and THD
-    50 %, the analyser on (argument 1, window open, worker draining) or off (0). */
+    state.counters["frames/s"] = frames / (double) state.iterations();
+    state.counters["push ns"] = pushNs / blocks;
+}
+BENCHMARK (BM_Engine)->Args ({ 2048, 2 })->Args ({ 8192, 2 })->Args ({ 8192, 16 })
+                     ->UseManualTime()->Iterations (2)->Unit (benchmark::kMillisecond);
+
+/** The processor's callback per block in real time, analyser off (0) or on (1). */
 static void BM_Callback (benchmark::State& state)
 {
     const auto analyserOn = state.range (0) != 0;
@@ -265,29 +291,35 @@ static void BM_Callback (benchmark::State& state)
     processor.prepareToPlay (sampleRate, blockSize);
     auto& engine = processor.getFftProcessor();
     Consumer consumer (engine);
-    engine.attachFftPathBuilder (&consumer);
-    engine.setAnalyserEnabled (analyserOn);
-    runMessageLoopUntil ([&] { engine.acknowledgeGuiPause(); return ! engine.isPauseRequested(); });
+    startAnalyser (engine, consumer);
+
+    if (! analyserOn)
+    {
+        engine.setAnalyserEnabled (false);
+
+        while (engine.isPauseRequested())
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
 
     juce::AudioBuffer<float> input (2, blockSize), buffer (2, blockSize);
     fillNoise (input);
     juce::MidiBuffer midi;
-
     for (auto _ : state)
     {
-        buffer.makeCopyOf (input, true);
-        const auto start = Clock::now();
-        processor.processBlock (buffer, midi);
-        state.SetIterationTime (secondsSince (start));
+        double callbackNs = 0.0;
+        RealTimeSecond second ([&]
+                               {
+                                   buffer.makeCopyOf (input, true);
+                                   callbackNs += nanosecondsOf ([&] { processor.processBlock (buffer, midi); });
+                               },
+                               [&] { return ! engine.acknowledgeGuiPause() && engine.takePublishedFrame(); });
 
-        if (analyserOn)
-            while (engine.getNumQueuedSamples() >= engine.getHopSize())
-                std::this_thread::yield();
+        state.SetIterationTime (callbackNs / second.blocks * 1.0e-9);
     }
 
     engine.attachFftPathBuilder (nullptr);
 }
-BENCHMARK (BM_Callback)->Arg (0)->Arg (1)->UseManualTime()->Iterations (2000);
+BENCHMARK (BM_Callback)->Arg (0)->Arg (1)->UseManualTime()->Iterations (2);
 
 //==============================================================================
 namespace
@@ -299,39 +331,33 @@ namespace
         void Finalize() override
         {
             ConsoleReporter::Finalize();
-
             std::cout << "\nratios to BM_BareFft of the same size:\n";
 
+            // A frame's cost: the worker's extra CPU per hop when frames are
+            // taken, over the frames per hop.
             for (const auto* size : { "2048", "8192" })
             {
                 const auto bare = time (std::string ("BM_BareFft/") + size);
-                const auto withFrame = time (std::string ("BM_WorkerHopWithFrame/") + size);
-                const auto hopOnly = time (std::string ("BM_WorkerHopOnly/") + size);
+                const auto hop = std::string ("BM_WorkerHop/") + size + "/2/";
+                const auto frameNs = (time (hop + "1") - time (hop + "0")) / counter (hop + "1", "frames/hop");
+                const auto pushNs = counter (std::string ("BM_Engine/") + size + "/2", "push ns");
 
-                if (bare <= 0.0)
-                    continue;
-
-                std::cout << "  FFT " << size << ": bare " << bare << " ns; worker hop with frame " << withFrame / bare
-                          << "x, hop only " << hopOnly / bare << "x, frame alone " << (withFrame - hopOnly) / bare
-                          << "x; analyser intake per block " << time ("BM_AnalyserIntake") / bare << "x\n";
+                if (bare > 0.0)
+                    std::cout << "  FFT " << size << ": bare " << bare << " ns; worker per frame " << frameNs
+                              << " ns = " << frameNs / bare << "x, per hop without frame " << time (hop + "0") / bare
+                              << "x; audio thread push per block " << pushNs << " ns = " << pushNs / bare << "x\n";
             }
 
-            const auto off = time ("BM_Callback/0");
-            const auto on = time ("BM_Callback/1");
+            if (time ("BM_Callback/0") > 0.0)
+                std::cout << "callback with the analyser on / off: " << time ("BM_Callback/1") / time ("BM_Callback/0") << "x\n";
 
-            if (off > 0.0)
-                std::cout << "callback with the analyser on / off: " << on / off << "x\n";
-
-            // 60 frames a second at FFT 8192, hop 4096, blocks of 512, 48 kHz,
-            // and the idle worker's 100 looks a second.
-            const auto frame = time ("BM_WorkerHopWithFrame/8192") - time ("BM_WorkerHopOnly/8192");
-            const auto hop = time ("BM_WorkerHopOnly/8192");
-            const auto intake = time ("BM_AnalyserIntake");
-            const auto nsPerSecond = 60.0 * frame + (sampleRate / 4096.0) * hop + 100.0 * time ("BM_WorkerIdlePoll")
-                                   + (sampleRate / blockSize) * intake;
-            std::cout << "whole engine at 60 frames/s, FFT 8192: " << nsPerSecond * 1.0e-7 << " % of one core\n";
+            // 16 rings give FFT 8192 a hop of 512, so the pump takes a frame at every refresh.
+            const auto engine = std::string ("BM_Engine/8192/16");
+            const auto workerShare = time (engine) * 1.0e-3;
+            const auto audioShare = counter (engine, "push ns") * (sampleRate / blockSize) * 1.0e-9;
+            std::cout << "whole engine in real time at " << counter (engine, "frames/s") << " frames/s, FFT 8192: "
+                      << (workerShare + audioShare) * 100.0 << " % of one core\n";
         }
-
     };
 }
 

@@ -8,8 +8,9 @@
 
 namespace qvbench
 {
-/** The console output, keeping one time per benchmark and argument (the
-    median when repetitions are asked for) for a summary in Finalize. */
+/** The console output, keeping one time and the counters per benchmark and
+    argument (the median when repetitions are asked for) for a summary in
+    Finalize. */
 class SummaryReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -24,7 +25,10 @@ public:
             const auto isMedian = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
 
             if (isMedian || (run.run_type == Run::RT_Iteration && medians.count (name) == 0))
+            {
                 times[name] = measure (run);
+                counters[name] = run.counters;
+            }
 
             if (isMedian)
                 medians[name] = true;
@@ -42,7 +46,19 @@ protected:
         return found != times.end() ? found->second : 0.0;
     }
 
+    /** A user counter of a benchmark, 0 when it did not run or has none. */
+    double counter (const std::string& name, const std::string& key) const
+    {
+        const auto found = counters.find (name);
+
+        if (found == counters.end() || found->second.count (key) == 0)
+            return 0.0;
+
+        return found->second.at (key).value;
+    }
+
     std::map<std::string, double> times;
+    std::map<std::string, benchmark::UserCounters> counters;
 
 private:
     std::map<std::string, bool> medians;

@@ -16,9 +16,9 @@ namespace
     // 65536 samples, the largest size the resolution setting asks for.
     constexpr int maxFftOrder = 16;
 
-    // How often the idle worker looks for a waiting hop, in ms: a frame is
-    // computed at most this long after its last sample was queued.
-    constexpr int idlePollMs = 10;
+    // Bounds of the idle worker's sleep, in ms.
+    constexpr int shortestIdleMs = 1;
+    constexpr int longestIdleMs = 100;
 
     /** Nearest integer to log2 (value), halves to even, limited to 0 .. maxOrder. */
     int nearestPowerOfTwoOrder (int value, int maxOrder) noexcept
@@ -124,6 +124,9 @@ void QvFftProcessor::requestPause()
         return;
 
     pauseState.fetch_or (pauseRequestedBit);
+
+    // A worker sleeping until its next hop is due acknowledges at once.
+    dataEvent.signal();
 
     if (! timerArmed.exchange (true))
         startTimer (100);
@@ -554,9 +557,8 @@ void QvFftProcessor::pushBuffersToFifo (const std::vector<AudioBuffer<float>>& b
         }
     }
 
-    // No wake-up: waking a sleeping thread costs the audio thread a system call
-    // (several times the copies above); the worker looks for a waiting hop
-    // every few milliseconds instead.
+    // No wake-up: waking a sleeping thread costs the audio thread a system call,
+    // several times the copies above. The worker knows when the hop is due.
     fifo->finishedWrite (size1 + size2);
     audioInside = false;
 }
@@ -576,9 +578,17 @@ void QvFftProcessor::run()
         if (fftClearRequested.exchange (false))
             resetFftStorage (false);
 
-        if (fifo == nullptr || hopSize < 1 || fifo->getNumReady() < hopSize)
+        const auto queued = fifo != nullptr ? fifo->getNumReady() : 0;
+
+        if (hopSize < 1 || queued < hopSize)
         {
-            dataEvent.wait (idlePollMs);
+            // Nothing wakes the worker when audio arrives: it sleeps until the
+            // missing samples of the hop are due at the host's rate, looking
+            // again one block later when they come in a little late, and at
+            // least every 100 ms when the host stops sending audio.
+            const auto dueMs = sampleRate > 0.0 ? std::ceil ((hopSize - queued) * 1000.0 / sampleRate)
+                                                : (double) longestIdleMs;
+            dataEvent.wait ((int) jlimit ((double) shortestIdleMs, (double) longestIdleMs, dueMs));
             continue;
         }
 

@@ -6,8 +6,8 @@ namespace juce
 
     The audio thread queues every block of the active buffer sets
     (pushBuffersToFifo), without a lock. The worker thread "QV FFT thread"
-    looks for queued samples every few milliseconds and drains them one hop at
-    a time into overlapping frame buffers (rings) and, only when the
+    sleeps until the next hop is due at the host's sample rate and drains the
+    queue one hop at a time into overlapping frame buffers (rings) and, only when the
     screen side has asked for one, turns the newest complete frame of every set
     into a curve of screen rows and publishes it through a two-frame exchange.
     The screen side (the analyser view's refresh pump) takes published frames
