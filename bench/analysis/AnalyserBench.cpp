@@ -12,8 +12,10 @@
 //   refreshes as the analyser view does; the time is the worker's CPU in that
 //   second (wake-ups included), i.e. its share of one core. Counters: frames
 //   per second, the audio thread's push per block (ns).
-// - BM_Callback/on: the processor's whole callback per block in real time, both
-//   filters at 24 dB/oct and THD 50 %, analyser off (0) or on with frames taken (1).
+// - BM_Callback: the processor's whole callback per block in real time, both
+//   filters at 24 dB/oct and THD 50 %, with the analyser on and frames taken;
+//   a second processor with the analyser off runs the same blocks in
+//   alternation (counters: its time per block, and the on/off ratio).
 //
 // At the end: the worker's cost per frame and the audio thread's push per block
 // as ratios to the bare transform, the callback's on/off ratio, and the whole
@@ -276,50 +278,90 @@ static void BM_Engine (benchmark::State& state)
 BENCHMARK (BM_Engine)->Args ({ 2048, 2 })->Args ({ 8192, 2 })->Args ({ 8192, 16 })
                      ->UseManualTime()->Iterations (2)->Unit (benchmark::kMillisecond);
 
-/** The processor's callback per block in real time, analyser off (0) or on (1). */
+namespace
+{
+    /** A processor with both filters at 24 dB/oct and THD 50 %, its analyser on
+        with an open "window" or off. */
+    struct BusyProcessor
+    {
+        explicit BusyProcessor (bool analyserOn)
+        {
+            auto& registry = processor.getParamsManager();
+
+            for (auto [id, value] : { std::pair { ParamData::thd, 50.0f }, { ParamData::hpfFrequency, 80.0f },
+                                      { ParamData::lpfFrequency, 12000.0f }, { ParamData::hpfEngage, 1.0f },
+                                      { ParamData::lpfEngage, 1.0f }, { ParamData::hpfSlope, 1.0f },
+                                      { ParamData::lpfSlope, 1.0f } })
+                registry.setParamValue (nullptr, id, value);
+
+            processor.prepareToPlay (sampleRate, blockSize);
+            auto& engine = processor.getFftProcessor();
+            engine.attachFftPathBuilder (&consumer);
+            engine.setAnalyserEnabled (analyserOn);
+
+            while (engine.isPauseRequested())
+            {
+                engine.acknowledgeGuiPause();
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+            }
+
+            fillNoise (input);
+        }
+
+        ~BusyProcessor()
+        {
+            processor.getFftProcessor().attachFftPathBuilder (nullptr);
+        }
+
+        double process()
+        {
+            buffer.makeCopyOf (input, true);
+            return nanosecondsOf ([this] { processor.processBlock (buffer, midi); });
+        }
+
+        HRNqPluginInstance processor;
+        Consumer consumer { processor.getFftProcessor() };
+        juce::AudioBuffer<float> input { 2, blockSize }, buffer { 2, blockSize };
+        juce::MidiBuffer midi;
+    };
+}
+
+/** The processor's callback per block in real time with the analyser on (the
+    time) and, for the same blocks in alternation, off (counter "off ns"). */
 static void BM_Callback (benchmark::State& state)
 {
-    const auto analyserOn = state.range (0) != 0;
-    HRNqPluginInstance processor;
-    auto& registry = processor.getParamsManager();
+    BusyProcessor on (true), off (false);
+    auto& engine = on.processor.getFftProcessor();
+    double onNs = 0.0, offNs = 0.0, blocks = 0.0;
 
-    for (auto [id, value] : { std::pair { ParamData::thd, 50.0f }, { ParamData::hpfFrequency, 80.0f },
-                              { ParamData::lpfFrequency, 12000.0f }, { ParamData::hpfEngage, 1.0f },
-                              { ParamData::lpfEngage, 1.0f }, { ParamData::hpfSlope, 1.0f }, { ParamData::lpfSlope, 1.0f } })
-        registry.setParamValue (nullptr, id, value);
-
-    processor.prepareToPlay (sampleRate, blockSize);
-    auto& engine = processor.getFftProcessor();
-    Consumer consumer (engine);
-    startAnalyser (engine, consumer);
-
-    if (! analyserOn)
-    {
-        engine.setAnalyserEnabled (false);
-
-        while (engine.isPauseRequested())
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-
-    juce::AudioBuffer<float> input (2, blockSize), buffer (2, blockSize);
-    fillNoise (input);
-    juce::MidiBuffer midi;
     for (auto _ : state)
     {
-        double callbackNs = 0.0;
+        double secondOnNs = 0.0;
+
         RealTimeSecond second ([&]
                                {
-                                   buffer.makeCopyOf (input, true);
-                                   callbackNs += nanosecondsOf ([&] { processor.processBlock (buffer, midi); });
+                                   const auto onFirst = ((int) blocks & 1) == 0;
+
+                                   if (onFirst)
+                                       secondOnNs += on.process();
+
+                                   offNs += off.process();
+
+                                   if (! onFirst)
+                                       secondOnNs += on.process();
+
+                                   blocks += 1.0;
                                },
                                [&] { return ! engine.acknowledgeGuiPause() && engine.takePublishedFrame(); });
 
-        state.SetIterationTime (callbackNs / second.blocks * 1.0e-9);
+        onNs += secondOnNs;
+        state.SetIterationTime (secondOnNs / second.blocks * 1.0e-9);
     }
 
-    engine.attachFftPathBuilder (nullptr);
+    state.counters["off ns"] = offNs / blocks;
+    state.counters["on/off"] = onNs / offNs;
 }
-BENCHMARK (BM_Callback)->Arg (0)->Arg (1)->UseManualTime()->Iterations (2);
+BENCHMARK (BM_Callback)->UseManualTime()->Iterations (3);
 
 //==============================================================================
 namespace
@@ -348,8 +390,8 @@ namespace
                               << "x; audio thread push per block " << pushNs << " ns = " << pushNs / bare << "x\n";
             }
 
-            if (time ("BM_Callback/0") > 0.0)
-                std::cout << "callback with the analyser on / off: " << time ("BM_Callback/1") / time ("BM_Callback/0") << "x\n";
+            if (time ("BM_Callback") > 0.0)
+                std::cout << "callback with the analyser on / off: " << counter ("BM_Callback", "on/off") << "x\n";
 
             // 16 rings give FFT 8192 a hop of 512, so the pump takes a frame at every refresh.
             const auto engine = std::string ("BM_Engine/8192/16");

@@ -146,12 +146,18 @@ void HRNqPluginInstance::processPiece (juce::AudioBuffer<float>& piece) noexcept
 {
     const auto n = piece.getNumSamples();
 
-    copyForAnalyser (analyserBuffers[0], piece, n);
+    // While the analyser is off it queues silence and never reads the copies.
+    const auto analyserOn = fftProcessor.isAnalyserEnabled();
+
+    if (analyserOn)
+        copyForAnalyser (analyserBuffers[0], piece, n);
 
     dspManager.getFilterBank().process (piece, n);
     thd.process (piece, n);
 
-    copyForAnalyser (analyserBuffers[1], piece, n);
+    if (analyserOn)
+        copyForAnalyser (analyserBuffers[1], piece, n);
+
     fftProcessor.pushBuffersToFifo (analyserBuffers, n);
 }
 
