@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AnalyserTestRig.h"
+#include "CallTrap.h"
 #include "core/HRNqPluginInstance.h"
 
 using namespace ParamData;
@@ -146,6 +147,60 @@ TEST (AnalyserIntake, HostBlocksLongerThanPreparedAreQueuedWhole)
     EXPECT_EQ (rig.engine().getNumQueuedSamples(), 1000);
     rig.process (qvtest::binSine (0.5, 3, 2048), 2000, 2000);
     EXPECT_EQ (rig.engine().getNumQueuedSamples(), 2047);
+}
+
+TEST (AnalyserIntake, AudioCallbackWithTheAnalyserOnNeitherAllocatesNorLocks)
+{
+    if (! qvtest::ScopedCallTrap::isAvailable())
+        GTEST_SKIP() << "the call trap is left out of sanitizer builds";
+
+    ProcessorRig rig;
+    rig.processor.prepareToPlay (48000.0, 256);
+    ASSERT_TRUE (rig.start());
+
+    // Frames flow, the size changes (a pause and a reconfiguration) and the
+    // analyser goes off and on again while the callback runs under the trap.
+    std::atomic<bool> running { true };
+    qvtest::TrappedCallCounts counts;
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> block (2, 256);
+        juce::MidiBuffer midi;
+        const qvtest::ScopedCallTrap trap;
+
+        for (long position = 0; running; position += 256)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 256; ++i)
+                    block.setSample (c, i, 0.3f * std::sin (0.05f * (float) (position + i)));
+
+            rig.processor.processBlock (block, midi);
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+
+        counts = trap.getCounts();
+    });
+
+    auto& engine = rig.engine();
+    auto frames = 0;
+    auto pump = [&] { qvtest::pumpUntil ([&] { frames += engine.acknowledgeGuiPause() ? 0 : engine.takePublishedFrame(); return false; }, 300); };
+
+    pump();
+    engine.setFftSize (4096);
+    pump();
+    engine.setAnalyserEnabled (false);
+    pump();
+    engine.setAnalyserEnabled (true);
+    pump();
+
+    running = false;
+    audio.join();
+
+    EXPECT_GT (frames, 0);
+    EXPECT_EQ (counts.allocations, 0);
+    EXPECT_EQ (counts.releases, 0);
+    EXPECT_EQ (counts.locks, 0);
 }
 
 TEST (AnalyserIntake, DestroyingTheInstanceWhileTheAnalyserRunsReturns)
