@@ -5,7 +5,7 @@
   vendor:             quorvane
   version:            1.0.6
   name:               Quorvane GUI helpers
-  description:        Shared drawing helpers and menu-bar building blocks
+  description:        Shared drawing helpers (conical sweeps, lamps, shadows, text as path), the hover-hint mixin and the slider base
   license:            Proprietary
   minimumCppStandard: 17
 
@@ -20,4 +20,13 @@
 #include <qv_core/qv_core.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <array>
+
+#include "drawing/qv_ConicalGradient.h"
+#include "drawing/qv_LightDiode.h"
+#include "drawing/qv_StackBlur.h"
+#include "drawing/qv_FigmaShadow.h"
+#include "drawing/qv_GradientMask.h"
 #include "drawing/qv_PathHelpers.h"
+#include "components/qv_ComponentWithHint.h"
+#include "components/qv_Slider.h"

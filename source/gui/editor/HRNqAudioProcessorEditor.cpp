@@ -1,44 +1,257 @@
 #include "gui/editor/HRNqAudioProcessorEditor.h"
 #include "core/HRNqPluginInstance.h"
-#include "gui/theme/GuiTheme.h"
+
+using namespace ParamData;
 
 namespace
 {
-    constexpr int designWidth = 480;
-    constexpr int designHeight = 160;
+    constexpr int menuBarHeight = 50;           // upper part, doubled design units
+    constexpr int snapshotPanelHeight = 180;
+    constexpr int upperPartWidth = HRNqAudioProcessorEditor::designWidth * 2;
+    constexpr double chartDesignHeights[] = { 197.0, 295.5, 394.0 };
 }
 
-HRNqAudioProcessorEditor::HRNqAudioProcessorEditor (HRNqPluginInstance& owner, HRNqParamsManager& params)
-    : QvPluginEditor (owner), registry (params)
+//==============================================================================
+double HRNqAudioProcessorEditor::getDesignHeight (bool snapshotsShown, bool analyserOn, int analyserHeight, bool hintsShown) noexcept
 {
-    auto* scale = new EditorParamData();
-    scale->value = 1.0;
-    editorParams.add (scale);
+    return 222.0
+         + (snapshotsShown ? 90.0 : 0.0)
+         + (hintsShown ? 40.0 : 0.0)
+         + (analyserOn ? chartDesignHeights[juce::jlimit (0, 2, analyserHeight)] : 0.0);
+}
+
+int HRNqAudioProcessorEditor::getLayoutState (bool snapshotsShown, bool analyserOn, int analyserHeight, bool hintsShown) noexcept
+{
+    const auto base = hintsShown ? 8 : 0;
+
+    if (! analyserOn)
+        return base + (snapshotsShown ? 2 : 1);
+
+    return base + 3 + (snapshotsShown ? 3 : 0) + juce::jlimit (0, 2, analyserHeight);
+}
+
+std::pair<int, int> HRNqAudioProcessorEditor::getKnobModifiers (juce::AudioProcessor::WrapperType type) noexcept
+{
+    using Keys = juce::ModifierKeys;
+
+    switch (type)
+    {
+        case juce::AudioProcessor::wrapperType_VST:
+        case juce::AudioProcessor::wrapperType_VST3:    return { Keys::commandModifier, Keys::shiftModifier };
+        case juce::AudioProcessor::wrapperType_AAX:     return { Keys::altModifier, Keys::commandModifier };
+        default:                                        return { Keys::altModifier, Keys::shiftModifier };
+    }
+}
+
+//==============================================================================
+HRNqAudioProcessorEditor::HRNqAudioProcessorEditor (HRNqPluginInstance& owner, HRNqParamsManager& registry)
+    : QvPluginEditor (owner),
+      instance (owner),
+      paramsManager (registry),
+      mainView (registry, lookAndFeel)
+{
+    editorParams.add (new EditorParamData { 1.0, {} });
     guiScaleParamId = 0;
 
-    registry.addNonAutomatableParamListener (this, ParamData::scaleFactor, juce::QvParamsManager::notifyOnRegistration);
+    // The artwork is rendered at the doubled size once per process and shared by
+    // every window; a day keeps it across windows closed and opened again.
+    if (! juce::ImageCache::getFromHashCode (MainView::currentBackgroundId).isValid())
+        juce::ImageCache::setCacheTimeout (86400000);
+
+    const auto [resetKeys, fineKeys] = getKnobModifiers (instance.wrapperType);
+
+    addChildComponent (snapshotsPanel);
+    snapshotsPanel.addMouseListener (this, true);
+
+    addChildComponent (chartView);
+    chartView.addMouseListener (this, true);
+
+    addAndMakeVisible (menuBar);
+    menuBar.setAlwaysOnTop (true);
+    menuBar.addMouseListener (this, true);
+
+    for (auto* knob : mainView.getEncoders())
+    {
+        knob->resetModifiers = resetKeys;
+        knob->fineModifiers = fineKeys;
+    }
+
+    addAndMakeVisible (mainView);
+    mainView.setAlwaysOnTop (true);
+    mainView.addMouseListener (this, true);
+
+    addAndMakeVisible (resizeCorner);
+    resizeCorner.setAlwaysOnTop (true);
+    resizeCorner.addMouseListener (this, true);
+
+    addChildComponent (hintBar);
+    hintBar.setAlwaysOnTop (true);
+
+    menuBar.setBounds (0, 0, upperPartWidth, menuBarHeight);
+    snapshotsPanel.setBounds (0, menuBarHeight, upperPartWidth, snapshotPanelHeight);
+    mainView.setBounds (0, menuBarHeight, upperPartWidth, MainView::designHeight * 2);
+
+    for (auto id : { scaleFactor, analyserOnOff, analyserHeight, snapshotVisible, hintsVisible })
+        paramsManager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::notifyOnRegistration);
+
+    calculatePluginHeightAndResizeIt();
+
+    setResizable (false, false);
+    setFocusContainerType (juce::Component::FocusContainerType::focusContainer);
+    setWantsKeyboardFocus (false);
 }
 
 HRNqAudioProcessorEditor::~HRNqAudioProcessorEditor()
 {
-    registry.removeNonAutomatableParamListener (this, ParamData::scaleFactor);
+    paramsManager.setNonAutomatableParamValue (nullptr, mouseOverEditor, false);
+
+    for (auto id : { scaleFactor, snapshotVisible, analyserOnOff, analyserHeight, hintsVisible })
+        paramsManager.removeNonAutomatableParamListener (this, id);
 }
 
-void HRNqAudioProcessorEditor::nonAutomatableParamValueChanged (int id, juce::var value)
+//==============================================================================
+int HRNqAudioProcessorEditor::getAnalyserHeightIndex() const
 {
-    if (id != ParamData::scaleFactor)
-        return;
+    return juce::jlimit (0, 2, (int) paramsManager.getNonAutomatableParamValue (analyserHeight));
+}
 
-    setEditorParamValue (nullptr, 0, value);
+void HRNqAudioProcessorEditor::calculatePluginHeightAndResizeIt()
+{
+    const auto snapshotsShown = (bool) paramsManager.getNonAutomatableParamValue (snapshotVisible);
+    const auto analyserOn = (bool) paramsManager.getNonAutomatableParamValue (analyserOnOff);
+    const auto hintsShown = (bool) paramsManager.getNonAutomatableParamValue (hintsVisible);
+    const auto heightIndex = getAnalyserHeightIndex();
 
-    const auto scale = juce::jlimit (0.5, 2.0, (double) value);
-    setSize (juce::roundToInt (designWidth * scale), juce::roundToInt (designHeight * scale));
+    const auto h = getDesignHeight (snapshotsShown, analyserOn, heightIndex, hintsShown);
+    layoutState = getLayoutState (snapshotsShown, analyserOn, heightIndex, hintsShown);
+
+    const auto width = juce::roundToInt ((float) designWidth * scale);
+    const auto height = juce::roundToInt ((float) h * scale);
+
+    if (width != getWidth() || height != getHeight())
+        setBounds (getX(), getY(), width, height);
+}
+
+void HRNqAudioProcessorEditor::applySnapshotPanelState (bool open)
+{
+    snapshotsPanel.setVisible (open);
+    calculatePluginHeightAndResizeIt();
+    mainView.setTopLeftPosition (0, menuBarHeight + (open ? snapshotPanelHeight : 0));
+}
+
+//==============================================================================
+void HRNqAudioProcessorEditor::resized()
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+    const auto s = (double) scale;
+
+    const auto corner = juce::roundToInt (18.0 * s);
+    resizeCorner.setBounds (w - corner, h - corner, corner, corner);
+
+    const auto snapshotsShown = (bool) paramsManager.getNonAutomatableParamValue (snapshotVisible);
+    chartView.setBounds (0, juce::roundToInt (0.5 * s * (snapshotsShown ? 624.0 : 444.0)), w,
+                         juce::roundToInt (s * chartDesignHeights[getAnalyserHeightIndex()]));
+
+    const auto hintHeight = juce::roundToInt (40.0 * s);
+    hintBar.setBounds (0, h - hintHeight, w, hintHeight);
 }
 
 void HRNqAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (GuiTheme::backgroundColour);
-    g.setColour (GuiTheme::labelColour);
-    g.setFont (GuiTheme::calibriFontBold().withHeight ((float) getHeight() * 0.2f));
-    g.drawText ("QV HRN", getLocalBounds(), juce::Justification::centred);
+    g.fillAll (juce::Colours::black);
+
+    if (chartView.isVisible())
+    {
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x40));
+        g.fillRect (0, chartView.getY() - 1, getWidth(), 1);
+    }
+}
+
+//==============================================================================
+void HRNqAudioProcessorEditor::nonAutomatableParamValueChanged (int id, juce::var value)
+{
+    switch (id)
+    {
+        case scaleFactor:
+        {
+            // Outside input: a scale that is not a number keeps the current one.
+            const auto requested = (double) value;
+
+            if (std::isfinite (requested))
+                scale = (float) juce::jlimit (0.5, 2.0, requested);
+
+            setEditorParamValue (nullptr, 0, (double) scale);
+            calculatePluginHeightAndResizeIt();
+
+            for (auto* upper : { &menuBar, &snapshotsPanel, (juce::Component*) &mainView })
+                upper->setTransform (juce::AffineTransform::scale (0.5f * scale));
+
+            break;
+        }
+
+        case snapshotVisible:
+            applySnapshotPanelState ((bool) value);
+            break;
+
+        case analyserOnOff:
+            calculatePluginHeightAndResizeIt();
+            chartView.setVisible ((bool) value);
+            repaint();
+            break;
+
+        case analyserHeight:
+            calculatePluginHeightAndResizeIt();
+            break;
+
+        case hintsVisible:
+            calculatePluginHeightAndResizeIt();
+            hintBar.setVisible ((bool) value);
+            break;
+
+        default:
+            break;
+    }
+}
+
+//==============================================================================
+void HRNqAudioProcessorEditor::mouseEnter (const juce::MouseEvent&)
+{
+    if (! (bool) paramsManager.getNonAutomatableParamValue (mouseOverEditor))
+        paramsManager.setNonAutomatableParamValue (nullptr, mouseOverEditor, true);
+}
+
+void HRNqAudioProcessorEditor::mouseExit (const juce::MouseEvent& e)
+{
+    // Moving between the panels reaches here too; only leaving the window counts.
+    if (getLocalBounds().contains (e.getEventRelativeTo (this).getPosition()))
+        return;
+
+    if ((bool) paramsManager.getNonAutomatableParamValue (mouseOverEditor))
+        paramsManager.setNonAutomatableParamValue (nullptr, mouseOverEditor, false);
+}
+
+int HRNqAudioProcessorEditor::getControlParameterIndex (juce::Component& component)
+{
+    if (&component == &snapshotsPanel)
+        return snapshot;
+
+    const auto isWithin = [&component] (juce::Component& area)
+    {
+        return &component == &area || area.isParentOf (&component);
+    };
+
+    if (isWithin (mainView.engageButton))       return engage;
+    if (isWithin (mainView.loHzSwitch))         return loHz;
+    if (isWithin (mainView.hiBoostKhzSwitch))   return hiBoostKHz;
+    if (isWithin (mainView.hiCutKhzSwitch))     return hiCutKHz;
+
+    for (auto* knob : mainView.getEncoders())
+        if (&component == knob)
+            return knob->paramId;
+
+    if (&component == &mainView.thdFader)       return thd;
+    if (&component == &mainView.makeupFader)    return makeup;
+
+    return snapshotsPanel.isParentOf (&component) ? (int) snapshot : -1;
 }

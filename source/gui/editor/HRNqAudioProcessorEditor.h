@@ -1,25 +1,86 @@
 #pragma once
 
-#include <qv_core/qv_core.h>
+#include "gui/controls/HRNq_LAF.h"
+#include "gui/editor/MainView.h"
 
 class HRNqPluginInstance;
 class HRNqParamsManager;
 
-/** The plug-in window. Until the front panel exists it is a plain, scalable panel
-    that already keeps the GUI scale as its editor-side value 0. */
+/**
+    The plug-in window. It owns every panel, builds them in a fixed order and
+    derives its size from the registry: "SCALE FACTOR", "SNAPSHOT VISIBLE",
+    "ANALYSER ON/OFF", "ANALYSER HEIGHT" and "HINTS VISIBLE".
+
+    The upper part (menu bar, snapshot strip, front panel) is laid out once at
+    twice the design size and drawn through a transform of 0.5 × scale; the lower
+    part (chart view, hint bar, resize corner) is laid out in window pixels.
+    The host cannot resize the window; the registry does.
+*/
 class HRNqAudioProcessorEditor : public juce::QvPluginEditor,
-                                 private juce::QvParamsManager::NonAutomatableParamListener
+                                 public juce::QvParamsManager::NonAutomatableParamListener,
+                                 public juce::QvParamsManager::AutomatableParamListener
 {
 public:
     HRNqAudioProcessorEditor (HRNqPluginInstance& processor, HRNqParamsManager& registry);
     ~HRNqAudioProcessorEditor() override;
 
+    //==============================================================================
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    void resized() override;
+    int getControlParameterIndex (juce::Component&) override;
 
-private:
     void nonAutomatableParamValueChanged (int id, juce::var value) override;
 
-    HRNqParamsManager& registry;
+    /** Works out the design height and the layout state from the registry and
+        resizes the window to the current scale. */
+    void calculatePluginHeightAndResizeIt();
+
+    //==============================================================================
+    static constexpr int designWidth = 1332;
+
+    /** Design height of the window for the panels shown (analyser height 0, 1 or 2). */
+    static double getDesignHeight (bool snapshotsShown, bool analyserOn, int analyserHeight, bool hintsShown) noexcept;
+
+    /** Number (1 to 16) of a combination of shown panels. */
+    static int getLayoutState (bool snapshotsShown, bool analyserOn, int analyserHeight, bool hintsShown) noexcept;
+
+    /** Reset and fine-adjust modifier keys of the knobs in a host of the given plug-in format. */
+    static std::pair<int, int> getKnobModifiers (juce::AudioProcessor::WrapperType) noexcept;
+
+    /** The scale the window uses now: "SCALE FACTOR" limited to 0.5 … 2. */
+    float getScale() const noexcept { return scale; }
+
+    /** The layout state of the last sizing, 0 before the first. */
+    int getLayoutState() const noexcept { return layoutState; }
+
+    /** Shows or hides the snapshot panel, resizes the window and moves the front
+        panel below the menu bar or below the open panel. */
+    void applySnapshotPanelState (bool open);
+
+    //==============================================================================
+    HRNqPluginInstance& instance;
+    HRNqParamsManager& paramsManager;
+    HRNq_LAF lookAndFeel;
+
+    // Plain places for the panels that follow, laid out by this window's rules:
+    // the sliding snapshot strip, the chart view (analyser under the EQ chart),
+    // the menu bar, the hint bar and the resize corner.
+    juce::Component snapshotsPanel;
+    MainView mainView;
+    juce::Component chartView;
+    juce::Component menuBar;
+    juce::Component hintBar;
+    juce::Component resizeCorner;
+
+    int layoutState = 0;
+
+private:
+    /** "ANALYSER HEIGHT" as one of 0, 1 or 2, the same for sizing and layout. */
+    int getAnalyserHeightIndex() const;
+
+    float scale = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HRNqAudioProcessorEditor)
 };

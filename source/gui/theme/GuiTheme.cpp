@@ -22,6 +22,8 @@ public:
     const juce::Font bold { fromData (BinaryData::CarlitoBold_ttf, BinaryData::CarlitoBold_ttfSize)
                                 .withExtraKerningFactor (GuiTheme::boldExtraKerning) };
     const juce::Font regular { fromData (BinaryData::CarlitoRegular_ttf, BinaryData::CarlitoRegular_ttfSize) };
+    const juce::Font script { fromData (BinaryData::DancingScriptRegular_otf, BinaryData::DancingScriptRegular_otfSize)
+                                  .withExtraKerningFactor (GuiTheme::boldExtraKerning) };
 
     JUCE_DECLARE_SINGLETON (ThemeFonts, false)
 };
@@ -33,4 +35,5 @@ namespace GuiTheme
 {
 juce::Font calibriFont()        { return ThemeFonts::getInstance()->regular; }
 juce::Font calibriFontBold()    { return ThemeFonts::getInstance()->bold; }
+juce::Font scriptFont()         { return ThemeFonts::getInstance()->script; }
 } // namespace GuiTheme

@@ -2,7 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-/** The window's palette and its two text faces. The colours are constants; the fonts
+/** The window's palette and its text faces. The colours are constants; the fonts
     are made once from the typefaces compiled into the plug-in. */
 namespace GuiTheme
 {
@@ -44,4 +44,7 @@ juce::Font calibriFont();
 
 /** The bold theme face, with boldExtraKerning added, at the default height. */
 juce::Font calibriFontBold();
+
+/** The script face of the limited-edition badge, with boldExtraKerning added. */
+juce::Font scriptFont();
 } // namespace GuiTheme

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <qv_gui/qv_gui.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+/**
+    The look of the front panel. Its main work is the rotary encoders' artwork:
+    six pictures per knob size and finish, rendered in code, kept in the
+    framework's image cache under small integer ids and blitted by
+    drawRotarySlider. The knob face turns with each knob's own spin state, kept
+    here, and a red position light jumps between 17 stepped positions. A darker
+    finish is used while the unit reports the limited edition.
+
+    It also draws the knobs' value read-outs as light pills and leaves the text
+    editor that opens on them transparent and unframed.
+*/
+class HRNq_LAF : public juce::LookAndFeel_V4
+{
+public:
+    HRNq_LAF();
+    ~HRNq_LAF() override;
+
+    //==============================================================================
+    /** Image-cache ids of the pictures that do not depend on the finish. */
+    static constexpr juce::int64 rulerId = 3;
+    static constexpr juce::int64 ledId = 8;
+
+    /** Registers one more knob's spin state and returns its index (0, 1, 2 ...). */
+    int addSliderId();
+
+    /** Called by the knobs from resized with their width: recomputes the geometry
+        and prepares the pictures of that size. The current size, and 0 (no size
+        yet), render nothing. */
+    virtual void sliderSizeUpdated (const int& size);
+
+    /** Switches between the normal and the limited-edition finish of the knobs.
+        Before any knob has a size only the choice is stored; the pictures of that
+        finish are made with the first size. */
+    virtual void setIsLimitedEdition (bool isLimited);
+
+    /** Base plate, metal rim, studs (id 3) and the position light (id 8). */
+    virtual void prepareKnobRuller();
+    /** The two translucent sheen bands over the knob (id 7, or 261). */
+    virtual void prepareKnobConicalGrad();
+    /** The knob's drop shadow and outline (id 4, or 258). */
+    virtual void prepareKnobShadow();
+    /** The metal edge ring (id 5, or 259) and the textured face (id 6, or 260). */
+    virtual void prepareKnobImage();
+
+    //==============================================================================
+    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+
+    void drawLabel (juce::Graphics&, juce::Label&) override;
+    juce::Font getLabelFont (juce::Label&) override;
+    void fillTextEditorBackground (juce::Graphics&, int width, int height, juce::TextEditor&) override;
+    void drawTextEditorOutline (juce::Graphics&, int width, int height, juce::TextEditor&) override;
+
+    /** The step (0 to 16) of the position light for a knob of parameter id at
+        proportion sliderPos of its travel, showing value. */
+    static int getLedStep (int paramId, float sliderPos, double value);
+
+    //==============================================================================
+    float knobScale = 1.0f;     ///< knob size / 117
+    float knobCentre = 0.0f;    ///< knob size / 2, the centre on both axes
+    float knobDiameter = 0.0f;  ///< diameter of the knob body, whole pixels
+    float knobRadius = 0.0f;
+    float ringWidth = 0.0f;     ///< width of the scale ring around the body
+    float bevelWidth = 0.0f;    ///< width of the body's metal edge
+    int knobSize = 0;           ///< the last size accepted, 0 before any
+
+    juce::Image rulerImage, shadowImage, sheenImage, faceImage, ringImage, ledImage;
+
+    /** Per-knob spin state, one entry per registered knob: the turn captured at
+        the press, the current turn (a signed fraction of a revolution) and the
+        face rotation in radians that drawRotarySlider applies. */
+    std::vector<std::unique_ptr<std::atomic<float>>> spinAtPress;
+    std::vector<float> spinTurns;
+    std::vector<float> spinAngles;
+    int knobCount = 0;
+
+    juce::Font regularFont, boldFont, knobFont;
+
+    juce::Colour labelFillColour, labelOutlineColour, labelTextColour;
+
+    juce::int64 shadowId = 4, ringId = 5, faceId = 6, sheenId = 7;
+    juce::int64 limitedShadowId = 258, limitedRingId = 259, limitedFaceId = 260, limitedSheenId = 261;
+
+    bool isLimitedEdition = false;
+
+protected:
+    /** The geometry shared by every knob look, from a size and its scale unit. */
+    void updateKnobGeometry (int size, float scale, int ringDesignWidth);
+
+    /** The cache ids of the current finish. */
+    juce::int64 currentShadowId() const noexcept { return isLimitedEdition ? limitedShadowId : shadowId; }
+    juce::int64 currentRingId() const noexcept   { return isLimitedEdition ? limitedRingId : ringId; }
+    juce::int64 currentFaceId() const noexcept   { return isLimitedEdition ? limitedFaceId : faceId; }
+    juce::int64 currentSheenId() const noexcept  { return isLimitedEdition ? limitedSheenId : sheenId; }
+
+    /** The face rotation of a knob's spin entry; the starting rotation for an unknown index. */
+    float getSpinAngle (int index) const noexcept;
+
+    /** Draws shadow, ring, turning face and sheen, the body every knob look shares. */
+    void drawKnobBody (juce::Graphics&, float faceAngle) const;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HRNq_LAF)
+};

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <qv_gui/qv_gui.h>
+
+#include "gui/controls/SliderValueTextBox.h"
+
+class HRNqParamsManager;
+
+/**
+    A front-panel rotary control bound to one automatable parameter.
+
+    Drags, the wheel, the arrow keys, a reset-click and typed text become
+    parameter changes through the registry, with host gestures and with the knob
+    itself as source. While hovered it publishes its parameter and band for the
+    hint bar and the chart, shows its value in a small label under the knob (also
+    while the chart points at its parameter), and, held for 200 ms on a band that
+    can be auditioned, switches the audition on.
+
+    Not used directly: the encoders and the filter knobs build on it.
+*/
+class HRNq_Slider : public juce::QvSlider,
+                    public juce::Label::Listener,
+                    public juce::QvParamsManager::AutomatableParamListener,
+                    public juce::QvParamsManager::NonAutomatableParamListener,
+                    private juce::Timer
+{
+public:
+    HRNq_Slider();
+    ~HRNq_Slider() override;
+
+    //==============================================================================
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    bool hitTest (int x, int y) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void modifierKeysChanged (const juce::ModifierKeys&) override;
+    void resized() override;
+
+    /** Re-renders the value label from the current value; touches no parameter. */
+    void valueChanged() override;
+
+    /** The knob keeps to its own reset-click; the framework's reset modifier does not pin its value. */
+    double snapValue (double attemptedValue, DragMode) override;
+
+    //==============================================================================
+    virtual void setLabel (const juce::String&);
+
+    /** Binds the knob to parameter id of manager: hover hint, band bit, audition,
+        default, range and the registry callbacks; then shows the current value. */
+    virtual void defineSliderParam (HRNqParamsManager& manager, const int& id);
+
+    /** Adds the knob (shown if asked) and its hidden value label to parent. */
+    virtual void addSliderToParent (juce::Component* parent, const bool& visible);
+
+    void labelTextChanged (juce::Label*) override;
+    void paramValueChanged (int id, float value) override;
+    void nonAutomatableParamValueChanged (int id, juce::var value) override;
+    void editorHidden (juce::Label*, juce::TextEditor&) override;
+
+    /** How far one wheel step of wheelDelta moves value: 15 % of the travel per
+        unit of delta, within the range. */
+    virtual float getMouseWheelDelta (float value, float wheelDelta);
+
+    virtual void buildPictograms();
+
+    /** Gives the slider a new range and keeps a copy for the conversions. */
+    void setKnobRange (const juce::NormalisableRange<double>& range);
+
+    /** The range the slider works in now. */
+    const juce::NormalisableRange<double>& getKnobRange() const noexcept { return knobRange; }
+
+    //==============================================================================
+    /** Bit of a parameter in "MOUSE OVER PARAM"; 0x80000 means none. */
+    static int getParamBit (int id) noexcept;
+    /** Band bit of a parameter in "MOUSE OVER FILTER" and "MOUSE DRAG FILTER"; 128 means none. */
+    static int getBandBit (int id) noexcept;
+    /** The value a reset-click gives a parameter. */
+    static float getDefaultValue (int id) noexcept;
+    /** The "FILTER AUDITION" value of a parameter's band, or -1. */
+    static int getAuditionId (int id) noexcept;
+
+    //==============================================================================
+    HRNqParamsManager* manager = nullptr;
+    int paramId = -1;
+    int auditionId = -1;
+    int paramBit = 0x80000;
+    SliderValueTextBox valueLabel;
+    juce::Time lastWheelTime;
+    std::atomic<float> valueAtAnchor { 0.0f };   ///< knob value at the drag anchor
+    std::atomic<float> anchorY { 0.0f };         ///< mouse y at the drag anchor, knob coordinates
+    std::atomic<float> lastY { 0.0f };           ///< latest mouse y of the drag
+    float defaultValue = 100.0f;
+    float fineFactor = 0.25f;
+    bool fineAtPress = false, altAtPress = false;
+    bool resetClick = false;
+
+    /** Modifier keys (without mouse buttons) of a reset-click and of a fine drag. */
+    int resetModifiers = juce::ModifierKeys::commandModifier;
+    int fineModifiers = juce::ModifierKeys::shiftModifier;
+
+    juce::Font regularFont, boldFont;
+
+    /** Told true when the band's audition should start and false when it should stop. */
+    std::function<void (bool)> onAuditionChanged = [] (bool) {};
+
+protected:
+    /** Takes the turn of the knob's face at the press; the turning knobs override it. */
+    virtual void capturePressSpin (const juce::MouseEvent&) {}
+
+    /** The press shared by every knob; capturePressSpin runs unless it is a reset-click. */
+    void pressKnob (const juce::MouseEvent&);
+
+    /** The drag shared by every knob; distanceScale 1 moves the range in 250 pixels. */
+    void dragKnob (const juce::MouseEvent&, float distanceScale, bool throughSnapValue);
+
+    /** Re-anchors when the mapped proportion passed an end; returns it within 0 .. 1. */
+    float reanchorAtEnds (float proportion, float y);
+
+    bool isModifierSet (const juce::ModifierKeys& mods, int set) const noexcept;
+
+    /** Opens the knob's host gesture once; wheel steps and presses share it. */
+    void beginGesture();
+    void endGesture();
+
+    /** True for the framework's duplicate wheel events and wheel turns with a button held. */
+    bool isIgnoredWheelEvent (const juce::MouseEvent&);
+
+    /** Delta of a wheel event on its larger axis, with the wheel's direction; 0 to ignore. */
+    static float getWheelDelta (const juce::MouseWheelDetails&) noexcept;
+
+private:
+    void timerCallback() override;
+    void startAudition (bool shouldStart);
+
+    bool gestureOpen = false;
+    juce::NormalisableRange<double> knobRange;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HRNq_Slider)
+};

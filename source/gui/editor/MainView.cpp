@@ -1,0 +1,246 @@
+#include "gui/editor/MainView.h"
+#include "gui/theme/GuiTheme.h"
+
+#include <optional>
+
+using namespace ParamData;
+
+namespace
+{
+    struct EncoderSetup
+    {
+        HRNq_Encoder MainView::* knob;
+        int id;
+        const char* title;
+        const char* name;
+    };
+
+    const EncoderSetup encoderSetups[] = {
+        { &MainView::loBoostKnob,      loBoost,      "LO BOOST",       "Lo Boost" },
+        { &MainView::loCutKnob,        loCut,        "LO CUT",         "Lo Cut" },
+        { &MainView::hiBoostCurveKnob, hiBoostCurve, "HI BOOST CURVE", "Hi Boost Curve" },
+        { &MainView::hiBoostKnob,      hiBoost,      "HI BOOST",       "Hi Boost" },
+        { &MainView::hiCutKnob,        hiCut,        "HI CUT",         "Hi Cut" },
+        { &MainView::gainKnob,         gain,         "GAIN SLIDER",    "Gain" },
+    };
+
+    /** A typed number, or nothing when the text is not one (or not finite). */
+    std::optional<float> parseTypedNumber (const juce::String& text)
+    {
+        auto normalised = text;
+
+        if (! juce::isFormattedToNumber (normalised, {}))
+            return {};
+
+        const auto number = normalised.getFloatValue();
+        return std::isfinite (number) ? std::optional<float> (number) : std::nullopt;
+    }
+}
+
+//==============================================================================
+MainView::MainView (HRNqParamsManager& registry, HRNq_LAF& laf)
+    : paramsManager (registry), lookAndFeel (laf)
+{
+    setSlidersTextboxFunctions();
+
+    for (auto& setup : encoderSetups)
+    {
+        auto& knob = this->*(setup.knob);
+        knob.setTitle (setup.title);
+        knob.setLookAndFeel (&lookAndFeel);
+        knob.defineSliderParam (paramsManager, setup.id);
+        knob.setName (setup.name);
+    }
+
+    makerLogo.colour = GuiTheme::logoColour;
+    productLogo.colour = GuiTheme::logoColour;
+    limitedEditionBadge.colour = GuiTheme::logoColour;
+
+    for (auto* place : { &engageButton, &loHzSwitch, &hiBoostKhzSwitch, &hiCutKhzSwitch })
+        addAndMakeVisible (place);
+
+    for (auto* knob : getEncoders())
+        knob->addSliderToParent (this, true);
+
+    for (auto* place : { &thdFader, &makeupFader, &digitalFilterPanel, &inputMeter, &outputMeter })
+        addAndMakeVisible (place);
+
+    addAndMakeVisible (makerLogo);
+    addAndMakeVisible (productLogo);
+    addChildComponent (limitedEditionBadge);
+
+    setFocusContainerType (juce::Component::FocusContainerType::focusContainer);
+    setTitle ("HRN MAIN VIEW");
+    setOpaque (true);
+
+    int order = 1;
+
+    for (auto* c : std::initializer_list<juce::Component*> { &digitalFilterPanel, &engageButton, &loBoostKnob, &loCutKnob,
+                                                             &loHzSwitch, &hiBoostCurveKnob, &hiBoostKnob, &hiBoostKhzSwitch,
+                                                             &hiCutKnob, &hiCutKhzSwitch, &gainKnob })
+        c->setExplicitFocusOrder (order++);
+
+    getBackground (false);
+    getBackground (true);
+
+    paramsManager.addNonAutomatableParamListener (this, limitedEdition, juce::QvParamsManager::notifyOnRegistration);
+}
+
+MainView::~MainView()
+{
+    paramsManager.removeNonAutomatableParamListener (this, limitedEdition);
+}
+
+std::array<HRNq_Encoder*, 6> MainView::getEncoders() noexcept
+{
+    return { &loBoostKnob, &loCutKnob, &hiBoostCurveKnob, &hiBoostKnob, &hiCutKnob, &gainKnob };
+}
+
+//==============================================================================
+void MainView::setSlidersTextboxFunctions()
+{
+    for (auto* knob : { &loBoostKnob, &loCutKnob, &hiBoostCurveKnob, &hiBoostKnob, &gainKnob })
+    {
+        knob->textFromValueFunction = [] (double value) { return juce::String ((float) value, 1); };
+        knob->valueFromTextFunction = [knob] (const juce::String& text)
+        {
+            if (auto number = parseTypedNumber (text))
+                return (double) *number;
+
+            knob->valueChanged();
+            return knob->getValue();
+        };
+    }
+
+    // HI CUT reads as 0 to 10 along the knob's travel, whatever detent lies there.
+    auto* knob = &hiCutKnob;
+    knob->textFromValueFunction = [knob] (double value)
+    {
+        return juce::String (10.0f * (float) knob->valueToProportionOfLength (value), 1);
+    };
+    knob->valueFromTextFunction = [knob] (const juce::String& text)
+    {
+        if (auto number = parseTypedNumber (text))
+            return knob->proportionOfLengthToValue (juce::jlimit (0.0f, 1.0f, *number / 10.0f));
+
+        knob->valueChanged();
+        return knob->getValue();
+    };
+}
+
+//==============================================================================
+juce::Image MainView::renderBackground (bool limited)
+{
+    const int width = designWidth * 4, height = designHeight * 4;
+    juce::Image image (juce::Image::ARGB, width, height, false);
+
+    {
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+        juce::Random random (limited ? 257 : 256);
+
+        for (int y = 0; y < height; ++y)
+        {
+            auto* pixel = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y));
+
+            for (int x = 0; x < width; ++x, ++pixel)
+            {
+                if (limited)
+                {
+                    const auto red = (juce::uint8) (190 + random.nextInt (15));
+                    const auto green = (juce::uint8) (26 + random.nextInt (15));
+                    pixel->setARGB (255, red, green, (juce::uint8) (26 + random.nextInt (15)));
+                }
+                else
+                {
+                    const auto grey = (juce::uint8) (26 + random.nextInt (10));
+                    pixel->setARGB (255, grey, grey, grey);
+                }
+            }
+        }
+    }
+
+    juce::Graphics g (image);
+    const auto edge = juce::Colours::white.withAlpha ((juce::uint8) 6);
+    juce::ColourGradient sheen (edge, 0.0f, 0.0f, edge, 0.0f, (float) height, false);
+    sheen.addColour (0.5, juce::Colours::transparentWhite);
+    g.setGradientFill (sheen);
+    g.fillAll();
+
+    return image;
+}
+
+juce::Image MainView::getBackground (bool limited)
+{
+    const auto id = limited ? limitedBackgroundId : normalBackgroundId;
+    auto image = juce::ImageCache::getFromHashCode (id);
+
+    if (! image.isValid())
+    {
+        image = renderBackground (limited);
+        juce::ImageCache::addImageToCache (image, id);
+    }
+
+    return image;
+}
+
+void MainView::showBackground()
+{
+    backgroundImage = getBackground (isLimitedEdition);
+    juce::ImageCache::addImageToCache (backgroundImage, currentBackgroundId);
+}
+
+//==============================================================================
+void MainView::resized()
+{
+    showBackground();
+
+    const auto s = (float) getWidth() / (float) designWidth;
+    const auto place = [s] (juce::Component& c, float x, float y, float w, float h)
+    {
+        c.setBounds (juce::Rectangle<float> (x, y, w, h).transformedBy (juce::AffineTransform::scale (s)).toNearestInt());
+    };
+
+    place (inputMeter, 10, 10, 35, 177);
+    place (outputMeter, 1287, 10, 35, 177);
+    place (engageButton, 135, 133, 20, 37.5f);
+    place (loHzSwitch, 250, 133, 85.5f, 37.5f);
+    place (hiBoostKhzSwitch, 544, 133, 220.5f, 37.5f);
+    place (hiCutKhzSwitch, 772, 133, 63, 37.5f);
+    place (loBoostKnob, 85, 8.5f, 117, 117);
+    place (loCutKnob, 235, 8.5f, 117, 117);
+    place (hiBoostCurveKnob, 415, 63.5f, 117, 117);
+    place (hiBoostKnob, 595, 8.5f, 117, 117);
+    place (hiCutKnob, 745, 8.5f, 117, 117);
+    place (gainKnob, 885, 60, 117, 117);
+    place (thdFader, 1016, 58, 75, 65);
+    place (makeupFader, 1016, 128, 75, 65);
+    place (digitalFilterPanel, 1097, 10, 180, 177);
+    place (makerLogo, 378, 15, 194, 194 * QvLogoComponent::getHeightPerWidth());
+    place (productLogo, 870, 20, 148, 46);
+    place (limitedEditionBadge, 1003, 15, 95, 45);
+}
+
+void MainView::paint (juce::Graphics& g)
+{
+    if (backgroundImage.isValid())
+        g.drawImageTransformed (backgroundImage, juce::AffineTransform::scale (0.5f));
+}
+
+void MainView::nonAutomatableParamValueChanged (int id, juce::var value)
+{
+    const auto limited = (bool) value;
+
+    if (id != limitedEdition || limited == isLimitedEdition)
+        return;
+
+    isLimitedEdition = limited;
+    showBackground();
+
+    lookAndFeel.setIsLimitedEdition (limited);
+
+    for (auto* knob : getEncoders())
+        knob->repaint();
+
+    limitedEditionBadge.setVisible (limited);
+    repaint();
+}

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include "core/ParamData.h"
+#include "gui/controls/HRNq_LAF.h"
+#include "gui/theme/GuiTheme.h"
+
+namespace
+{
+/** A fresh look with nothing of an earlier one left in the image cache. */
+struct KnobArtwork : ::testing::Test
+{
+    KnobArtwork()  { juce::ImageCache::releaseUnusedImages(); }
+    ~KnobArtwork() override { juce::ImageCache::releaseUnusedImages(); }
+
+    static juce::Image cached (juce::int64 id) { return juce::ImageCache::getFromHashCode (id); }
+
+    static bool isGrey (juce::Colour c, int low, int high)
+    {
+        return c.getAlpha() == 255 && c.getRed() == c.getGreen() && c.getGreen() == c.getBlue()
+            && c.getRed() >= low && c.getRed() <= high;
+    }
+
+    static bool isNear (juce::Colour actual, juce::uint32 expected, int tolerance = 6)
+    {
+        const juce::Colour e (expected);
+        return std::abs (actual.getAlpha() - e.getAlpha()) <= tolerance && std::abs (actual.getRed() - e.getRed()) <= tolerance
+            && std::abs (actual.getGreen() - e.getGreen()) <= tolerance && std::abs (actual.getBlue() - e.getBlue()) <= tolerance;
+    }
+
+    HRNq_LAF look;
+};
+} // namespace
+
+TEST_F (KnobArtwork, GeometryOfTheFrontPanelsKnobSize)
+{
+    look.sliderSizeUpdated (234);
+
+    EXPECT_FLOAT_EQ (look.knobScale, 2.0f);
+    EXPECT_FLOAT_EQ (look.ringWidth, 54.0f);
+    EXPECT_FLOAT_EQ (look.knobDiameter, 126.0f);
+    EXPECT_FLOAT_EQ (look.knobRadius, 63.0f);
+    EXPECT_FLOAT_EQ (look.bevelWidth, 3.0f);
+    EXPECT_FLOAT_EQ (look.knobCentre, 117.0f);
+    EXPECT_FLOAT_EQ (look.knobFont.getHeight(), 31.2f);
+}
+
+TEST_F (KnobArtwork, EachCachedPictureHasItsSizeAndColours)
+{
+    look.sliderSizeUpdated (234);
+
+    struct Probe { int x, y; std::function<bool (juce::Colour)> holds; const char* what; };
+    struct Row { juce::int64 id; int size; std::vector<Probe> probes; };
+
+    const auto transparent = [] (juce::Colour c) { return c.getAlpha() == 0; };
+    const auto near = [] (juce::uint32 argb, int tolerance = 6) { return [argb, tolerance] (juce::Colour c) { return isNear (c, argb, tolerance); }; };
+    const auto grey = [] (int low, int high) { return [low, high] (juce::Colour c) { return isGrey (c, low, high); }; };
+
+    const Row rows[] = {
+        // Ruler: a dark noisy face inside the rim, a light metal rim at its left and a transparent corner.
+        { 3, 234, { { 117, 117, grey (20, 25), "face noise" }, { 18, 110, [] (juce::Colour c) { return c.getBrightness() > 0.55f; }, "rim" },
+                    { 1, 1, transparent, "corner" } } },
+        // Shadow: solid under the knob's middle, gone at the corner.
+        { 4, 234, { { 120, 126, near (0xff000000), "shadow core" }, { 1, 1, transparent, "corner" } } },
+        // Ring: the metal sweep at the edge (0 / 1 on the left, 0.5 on the right), open in the middle.
+        { 5, 126, { { 1, 58, near (0xffaaaaaa, 12), "left" }, { 124, 63, near (0xfffafafa), "right" }, { 63, 63, transparent, "middle" } } },
+        // Face: light grey noise inside the bevel.
+        { 6, 126, { { 63, 40, grey (146, 160), "upper face" }, { 63, 90, grey (145, 159), "lower face" }, { 0, 0, transparent, "corner" } } },
+        // Sheen: a dark band at the left edge, nothing at the top, a faint disc inside.
+        { 7, 126, { { 1, 60, [] (juce::Colour c) { return c.getAlpha() > 0x30 && c.getBrightness() < 0.05f; }, "left band" },
+                    { 63, 1, transparent, "top" }, { 20, 60, [] (juce::Colour c) { return c.getAlpha() > 0x10 && c.getAlpha() < 0x20; }, "inner disc" } } },
+        // Position light: a lit lamp in the middle of a 47-pixel picture.
+        { 8, 47, { { 23, 23, [] (juce::Colour c) { return c.getAlpha() == 255 && c.getRed() > 0xc0; }, "lamp" },
+                   { 0, 0, transparent, "corner" } } },
+    };
+
+    for (auto& row : rows)
+    {
+        const auto image = cached (row.id);
+        ASSERT_TRUE (image.isValid()) << row.id;
+        EXPECT_EQ (image.getBounds(), juce::Rectangle<int> (0, 0, row.size, row.size)) << row.id;
+
+        for (auto& probe : row.probes)
+            EXPECT_TRUE (probe.holds (image.getPixelAt (probe.x, probe.y)))
+                << "picture " << row.id << ", " << probe.what << ": " << image.getPixelAt (probe.x, probe.y).toDisplayString (true);
+    }
+}
+
+TEST_F (KnobArtwork, TheSameSizeAgainRendersNothing)
+{
+    look.sliderSizeUpdated (234);
+    const auto* face = look.faceImage.getPixelData();
+    const auto* ruler = look.rulerImage.getPixelData();
+
+    look.sliderSizeUpdated (234);
+    look.sliderSizeUpdated (0);
+
+    EXPECT_EQ (look.faceImage.getPixelData(), face);
+    EXPECT_EQ (look.rulerImage.getPixelData(), ruler);
+    EXPECT_EQ (look.knobSize, 234);
+}
+
+TEST_F (KnobArtwork, LimitedEditionHasDarkMetalUnderItsOwnIds)
+{
+    look.sliderSizeUpdated (234);
+    const auto* ruler = look.rulerImage.getPixelData();
+    look.setIsLimitedEdition (true);
+
+    for (auto id : { 258, 259, 260, 261 })
+        ASSERT_TRUE (cached (id).isValid()) << id;
+
+    EXPECT_TRUE (isNear (cached (259).getPixelAt (1, 58), 0xff464646, 12));
+    EXPECT_TRUE (isNear (cached (259).getPixelAt (124, 63), 0xff323232));
+    EXPECT_TRUE (isGrey (cached (260).getPixelAt (63, 40), 24, 38));
+
+    // Shadow and sheen look the same under their other ids; ruler and light are untouched.
+    for (auto [normal, limited] : { std::pair { 4, 258 }, { 7, 261 } })
+        for (auto [x, y] : { std::pair { 120, 126 }, { 1, 60 }, { 63, 1 }, { 30, 100 } })
+            EXPECT_EQ (cached (normal).getPixelAt (x, y), cached (limited).getPixelAt (x, y)) << limited;
+
+    EXPECT_EQ (look.rulerImage.getPixelData(), ruler);
+    EXPECT_EQ (look.faceImage.getPixelData(), cached (260).getPixelData());
+
+    look.setIsLimitedEdition (false);
+    EXPECT_EQ (look.faceImage.getPixelData(), cached (6).getPixelData());
+}
+
+TEST_F (KnobArtwork, LimitedEditionChosenBeforeAnyKnobHasASizeIsRenderedWithTheSize)
+{
+    look.setIsLimitedEdition (true);
+
+    for (auto id : { 258, 259, 260, 261 })
+        EXPECT_FALSE (cached (id).isValid()) << id;
+
+    look.sliderSizeUpdated (234);
+
+    EXPECT_EQ (cached (259).getWidth(), 126);
+    EXPECT_EQ (cached (258).getWidth(), 234);
+    EXPECT_TRUE (isGrey (look.faceImage.getPixelAt (63, 40), 24, 38));
+    EXPECT_FALSE (cached (6).isValid());    // the normal finish waits until it is shown
+}
+
+TEST_F (KnobArtwork, PictureDroppedByTheCacheIsRenderedAgainOnTheNextSwitch)
+{
+    look.sliderSizeUpdated (234);
+    look.setIsLimitedEdition (true);
+    look.setIsLimitedEdition (false);
+
+    juce::ImageCache::releaseUnusedImages();    // nobody holds the limited finish now
+    ASSERT_FALSE (cached (260).isValid());
+
+    look.setIsLimitedEdition (true);
+    EXPECT_EQ (look.faceImage.getWidth(), 126);
+    EXPECT_TRUE (cached (260).isValid());
+}
+
+TEST (KnobLook, PositionLightSteps)
+{
+    using namespace ParamData;
+
+    struct Row { int id; float sliderPos; double value; int step; };
+    const Row rows[] = {
+        { loBoost, 0.0f, 0.0, 0 },   { loBoost, 0.95f, 9.5, 15 }, { loBoost, 0.96f, 9.6, 16 }, { hiBoost, 1.0f, 10.0, 16 },
+        { hiCut, 0.0f, 0.0, 0 },     { hiCut, 0.51f, 5.1, 7 },    { hiCut, 1.0f, 10.0, 16 },
+        { gain, 0.5f, 0.0, 8 },      { gain, 0.0f, -7.0, 1 },     { gain, 0.0f, -7.1, 0 },   { gain, 1.0f, 7.1, 16 },
+        { gain, 1.0f, 8.0, 16 },     { gain, 1.0f, 40.0, 16 },    { gain, 0.0f, -40.0, 0 },
+        { hpfFrequency, 0.3f, 80.0, 16 },
+    };
+
+    for (auto& row : rows)
+        EXPECT_EQ (HRNq_LAF::getLedStep (row.id, row.sliderPos, row.value), row.step) << row.id << " at " << row.sliderPos;
+}
+
+TEST (KnobLook, EveryKnobGetsItsOwnSpinStateStartingTurned)
+{
+    HRNq_LAF look;
+
+    EXPECT_EQ (look.addSliderId(), 0);
+    EXPECT_EQ (look.addSliderId(), 1);
+    EXPECT_EQ (look.addSliderId(), 2);
+
+    ASSERT_EQ (look.spinAngles.size(), 3u);
+    EXPECT_FLOAT_EQ (look.spinAngles[1], 3.7699113f);
+    EXPECT_FLOAT_EQ (look.spinTurns[2], 0.0f);
+    EXPECT_FLOAT_EQ (look.spinAtPress[0]->load(), 0.0f);
+}
