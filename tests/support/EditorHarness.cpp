@@ -5,14 +5,12 @@ namespace qvtest
 {
 namespace
 {
-    /** The processor takes its plug-in format from the client's global setting. */
+    /** Made the way the framework's plug-in clients make their processor. */
     std::unique_ptr<HRNqPluginInstance> makeProcessorFor (juce::AudioProcessor::WrapperType host)
     {
-        auto& format = juce::PluginHostType::jucePlugInClientCurrentWrapperType;
-        const auto previous = format;
-        format = host;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (host);
         auto processor = std::make_unique<HRNqPluginInstance>();
-        format = previous;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
         return processor;
     }
 }

@@ -21,7 +21,8 @@ public:
     /** Drives the window that holds anyComponentInTheWindow, which must be showing. */
     explicit UiDriver (juce::Component& anyComponentInTheWindow);
 
-    static juce::Point<float> centreOf (const juce::Component& c)  { return c.getLocalBounds().toFloat().getCentre(); }
+    /** The middle of c, on whole pixels as a mouse reports it. */
+    static juce::Point<float> centreOf (const juce::Component& c)  { return c.getLocalBounds().getCentre().toFloat(); }
 
     void move (juce::Component& c, juce::Point<float> at, juce::ModifierKeys keys = {});
     void press (juce::Component& c, juce::Point<float> at, juce::ModifierKeys keys = {});

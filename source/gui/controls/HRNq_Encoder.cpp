@@ -110,7 +110,7 @@ void HRNq_Encoder::turnFace (float travel)
 
 void HRNq_Encoder::mouseDrag (const juce::MouseEvent& e)
 {
-    if (lafRegistered && ! resetClick && e.position != e.mouseDownPosition)
+    if (lafRegistered && ! resetClick && hasMovedSincePress (e))
     {
         auto travel = (pressY - e.position.y) * 0.5f;
 

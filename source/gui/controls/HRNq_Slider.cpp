@@ -246,6 +246,7 @@ void HRNq_Slider::pressKnob (const juce::MouseEvent& e)
     else
     {
         capturePressSpin (e);
+        movedSincePress = false;
         anchorY = lastY = (float) e.getPosition().y;
         valueAtAnchor = (float) getValue();
 
@@ -284,6 +285,12 @@ float HRNq_Slider::reanchorAtEnds (float proportion, float y)
     return proportion;
 }
 
+bool HRNq_Slider::hasMovedSincePress (const juce::MouseEvent& e)
+{
+    movedSincePress = movedSincePress || e.position != e.mouseDownPosition;
+    return movedSincePress;
+}
+
 void HRNq_Slider::dragKnob (const juce::MouseEvent& e, float distanceScale, bool throughSnapValue)
 {
     if (resetClick)
@@ -291,7 +298,7 @@ void HRNq_Slider::dragKnob (const juce::MouseEvent& e, float distanceScale, bool
 
     lastY = e.position.y;
 
-    if (e.position == e.mouseDownPosition)
+    if (! hasMovedSincePress (e))
         return;
 
     auto distance = (anchorY - e.position.y) * distanceScale;

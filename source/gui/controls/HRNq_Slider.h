@@ -98,6 +98,7 @@ public:
     float fineFactor = 0.25f;
     bool fineAtPress = false, altAtPress = false;
     bool resetClick = false;
+    bool movedSincePress = false;   ///< drags count once the mouse has left the press point
 
     /** Modifier keys (without mouse buttons) of a reset-click and of a fine drag. */
     int resetModifiers = juce::ModifierKeys::commandModifier;
@@ -114,6 +115,9 @@ protected:
 
     /** The press shared by every knob; capturePressSpin runs unless it is a reset-click. */
     void pressKnob (const juce::MouseEvent&);
+
+    /** False until the mouse first leaves the press point; then every drag counts. */
+    bool hasMovedSincePress (const juce::MouseEvent&);
 
     /** The drag shared by every knob; distanceScale 1 moves the range in 250 pixels. */
     void dragKnob (const juce::MouseEvent&, float distanceScale, bool throughSnapValue);

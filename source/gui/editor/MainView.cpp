@@ -186,7 +186,29 @@ juce::Image MainView::getBackground (bool limited)
 void MainView::showBackground()
 {
     backgroundImage = getBackground (isLimitedEdition);
-    juce::ImageCache::addImageToCache (backgroundImage, currentBackgroundId);
+
+    // The cache keeps the first picture added under an id, so the current finish
+    // is drawn into one picture that stays under its id.
+    const juce::Identifier finish ("finish");
+    auto current = juce::ImageCache::getFromHashCode (currentBackgroundId);
+
+    if (! current.isValid())
+    {
+        current = juce::Image (juce::Image::ARGB, designWidth * 2, designHeight * 2, false);
+        juce::ImageCache::addImageToCache (current, currentBackgroundId);
+    }
+
+    currentBackgroundPicture = current;
+
+    if (current.getProperties()->getWithDefault (finish, -1) == juce::var ((int) isLimitedEdition))
+        return;
+
+    current.getProperties()->set (finish, (int) isLimitedEdition);
+    juce::Graphics g (current);
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImageTransformed (backgroundImage,
+                            juce::AffineTransform::scale ((float) current.getWidth() / (float) backgroundImage.getWidth(),
+                                                          (float) current.getHeight() / (float) backgroundImage.getHeight()));
 }
 
 //==============================================================================

@@ -31,7 +31,8 @@ public:
     static constexpr int designWidth = 1332;
     static constexpr int designHeight = 197;
 
-    /** Image-cache ids of the two finishes' textures and of the one shown now. */
+    /** Image-cache ids of the two finishes' textures, and of a picture of the
+        current finish at the panel's doubled size for other windows to show. */
     static constexpr juce::int64 normalBackgroundId = 256;
     static constexpr juce::int64 limitedBackgroundId = 257;
     static constexpr juce::int64 currentBackgroundId = 0;
@@ -72,6 +73,8 @@ private:
     void nonAutomatableParamValueChanged (int id, juce::var value) override;
     void setSlidersTextboxFunctions();
     void showBackground();
+
+    juce::Image currentBackgroundPicture;   // held so the cache keeps it while this panel exists
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainView)
 };

@@ -1,0 +1,444 @@
+#include <gtest/gtest.h>
+
+#include "EditorHarness.h"
+#include "MessageLoop.h"
+#include "RegistryRecorder.h"
+#include "UiDriver.h"
+#include "gui/controls/HRNq_LAF.h"
+#include "gui/controls/HRNq_Slider.h"
+
+using namespace ParamData;
+using Log = std::vector<std::string>;
+
+namespace
+{
+const juce::ModifierKeys noKeys;
+const juce::ModifierKeys shift (juce::ModifierKeys::shiftModifier);
+const juce::ModifierKeys command (juce::ModifierKeys::commandModifier);
+
+/** One user action on a knob, played with the driver in the knob's own coordinates. */
+using Action = std::function<void (qvtest::UiDriver&, juce::Component& knob)>;
+
+Action dragUp (std::vector<float> steps, juce::ModifierKeys keys = noKeys)
+{
+    return [steps, keys] (qvtest::UiDriver& ui, juce::Component& knob)
+    {
+        const auto centre = qvtest::UiDriver::centreOf (knob);
+        ui.press (knob, centre, keys);
+
+        for (auto distance : steps)
+            ui.drag (knob, centre.translated (0.0f, -distance), keys);
+
+        ui.release (knob, centre.translated (0.0f, -steps.back()), keys);
+    };
+}
+
+Action wheel (float deltaY)
+{
+    return [deltaY] (qvtest::UiDriver& ui, juce::Component& knob) { ui.wheel (knob, qvtest::UiDriver::centreOf (knob), deltaY); };
+}
+
+Action key (juce::KeyPress press)
+{
+    return [press] (qvtest::UiDriver& ui, juce::Component& knob) { ui.key (knob, press); };
+}
+
+Action click (juce::ModifierKeys keys)
+{
+    return [keys] (qvtest::UiDriver& ui, juce::Component& knob) { ui.click (knob, qvtest::UiDriver::centreOf (knob), keys); };
+}
+
+Action doubleClick()
+{
+    return [] (qvtest::UiDriver& ui, juce::Component& knob) { ui.doubleClick (knob, qvtest::UiDriver::centreOf (knob)); };
+}
+
+Action typeValue (juce::String text)
+{
+    return [text] (qvtest::UiDriver& ui, juce::Component& knob)
+    {
+        ui.doubleClick (knob, qvtest::UiDriver::centreOf (knob));
+        ui.typeAndReturn (text);
+        qvtest::pumpMessages (20);    // typed values reach the registry asynchronously
+    };
+}
+
+struct ActionRow
+{
+    const char* name;
+    float startValue;
+    Action action;
+    Log expected;
+};
+
+/** A base knob bound to the high-pass frequency (20 to 250 Hz), alone in a window. */
+struct BaseKnobWindow : juce::Component
+{
+    explicit BaseKnobWindow (HRNqParamsManager& registry)
+    {
+        knob.setLookAndFeel (&look);
+        knob.defineSliderParam (registry, hpfFrequency);
+        knob.addSliderToParent (this, true);
+        setBounds (0, 0, 300, 300);
+        knob.setBounds (50, 50, 117, 117);
+        addToDesktop (0);
+        setVisible (true);
+        qvtest::pumpMessages (30);
+    }
+
+    ~BaseKnobWindow() override
+    {
+        removeFromDesktop();
+        knob.setLookAndFeel (nullptr);
+    }
+
+    HRNq_LAF look;
+    HRNq_Slider knob;
+};
+
+struct BaseKnob : ::testing::Test
+{
+    std::unique_ptr<HRNqPluginInstance> processor = std::make_unique<HRNqPluginInstance>();
+    HRNqParamsManager& registry = processor->getParamsManager();
+    BaseKnobWindow window { registry };
+    qvtest::UiDriver ui { window };
+};
+
+struct Encoder : ::testing::Test
+{
+    qvtest::EditorHarness harness;
+    HRNqParamsManager& registry = harness.registry();
+    MainView& panel = harness.frontPanel();
+    qvtest::UiDriver ui { harness.editor() };
+
+    void setQuantized (bool on) { harness.setValue (quantizeKnobs, on); }
+};
+} // namespace
+
+//==============================================================================
+TEST_F (BaseKnob, MouseAndKeyActionsWriteTheirValuesInsideGestures)
+{
+    const ActionRow rows[] = {
+        { "drag up 100 (250 pixels cover the range)", 20.0f, dragUp ({ 50, 100 }), { "begin 10", "set 10 66", "set 10 112", "end 10" } },
+        { "fine drag with shift", 20.0f, dragUp ({ 50, 100 }, shift), { "begin 10", "set 10 31.5", "set 10 43", "end 10" } },
+        { "past the top and back", 200.0f, dragUp ({ 100, 90 }), { "begin 10", "set 10 250", "set 10 240.8", "end 10" } },
+        { "wheel notch up", 20.0f, wheel (0.25f), { "begin 10", "set 10 28.6", "end 10" } },
+        { "wheel notch down at the bottom", 20.0f, wheel (-0.25f), { "begin 10", "end 10" } },
+        { "arrow up", 20.0f, key (juce::KeyPress (juce::KeyPress::upKey)), { "set 10 43" } },
+        { "arrow up with shift", 20.0f, key (juce::KeyPress (juce::KeyPress::upKey, shift, 0)), { "set 10 22.3" } },
+        { "arrow up at the top", 250.0f, key (juce::KeyPress (juce::KeyPress::upKey)), {} },
+        { "reset click", 120.0f, click (command), { "begin 10", "set 10 20", "end 10" } },
+        { "typed value", 20.0f, typeValue ("100"), { "begin 10", "end 10", "begin 10", "end 10", "set 10 100" } },
+        { "typed value beyond any number", 50.0f, typeValue ("1e999"), { "begin 10", "end 10", "begin 10", "end 10" } },
+    };
+
+    for (auto& row : rows)
+    {
+        registry.setParamValue (nullptr, hpfFrequency, row.startValue);
+        qvtest::RegistryRecorder recorder (registry, { hpfFrequency });
+
+        row.action (ui, window.knob);
+
+        EXPECT_EQ (recorder.log, row.expected) << row.name;
+        EXPECT_EQ (registry.getGestureCount (hpfFrequency), 0) << row.name;
+    }
+}
+
+TEST_F (BaseKnob, ResetClickIgnoresTheDragThatFollows)
+{
+    registry.setParamValue (nullptr, hpfFrequency, 150.0f);
+    qvtest::RegistryRecorder recorder (registry, { hpfFrequency });
+    const auto centre = qvtest::UiDriver::centreOf (window.knob);
+
+    ui.press (window.knob, centre, command);
+    ui.drag (window.knob, centre.translated (0, -80), command);
+    ui.drag (window.knob, centre.translated (0, -120));
+    ui.release (window.knob, centre.translated (0, -120));
+
+    EXPECT_EQ (recorder.log, (Log { "begin 10", "set 10 20", "end 10" }));
+}
+
+TEST_F (BaseKnob, PressingShiftMidDragKeepsTheValueAndSlowsDown)
+{
+    const auto centre = qvtest::UiDriver::centreOf (window.knob);
+    qvtest::RegistryRecorder recorder (registry, { hpfFrequency });
+
+    ui.press (window.knob, centre);
+    ui.drag (window.knob, centre.translated (0, -50));      // 66
+    ui.setKeyModifiers (shift);
+    ui.drag (window.knob, centre.translated (0, -50), shift);
+    ui.drag (window.knob, centre.translated (0, -150), shift);  // 100 more at a quarter: 0.1 of the range
+    ui.setKeyModifiers ({});
+    ui.release (window.knob, centre.translated (0, -150));
+
+    EXPECT_EQ (recorder.log, (Log { "begin 10", "set 10 66", "set 10 89", "end 10" }));
+}
+
+TEST_F (BaseKnob, HeldBandKnobAuditionsItsBandAfter200MsWhileAuditingIsOn)
+{
+    const auto centre = qvtest::UiDriver::centreOf (window.knob);
+    qvtest::RegistryRecorder recorder (registry, {}, { filterAudition });
+
+    // Released before 200 ms: the band is never auditioned.
+    registry.setNonAutomatableParamValue (nullptr, auditingOption, true);
+    ui.press (window.knob, centre);
+    qvtest::pumpMessages (50);
+    ui.release (window.knob, centre);
+    qvtest::pumpMessages (250);
+    EXPECT_EQ (recorder.take(), (Log { "na 48 0" }));
+
+    ui.press (window.knob, centre);
+    qvtest::pumpMessages (260);
+    ui.release (window.knob, centre);
+    EXPECT_EQ (recorder.take(), (Log { "na 48 1", "na 48 0" }));
+
+    // With auditing off, holding does not audition.
+    registry.setNonAutomatableParamValue (nullptr, auditingOption, false);
+    ui.press (window.knob, centre);
+    qvtest::pumpMessages (260);
+    ui.release (window.knob, centre);
+    EXPECT_EQ (recorder.take(), (Log { "na 48 0" }));
+}
+
+TEST_F (BaseKnob, OnlyClicksInsideTheRoundKnobReachIt)
+{
+    qvtest::RegistryRecorder recorder (registry, { hpfFrequency });
+
+    ui.click (window.knob, { 3.0f, 3.0f });        // the square's corner, outside the circle
+    EXPECT_TRUE (recorder.take().empty());
+
+    ui.click (window.knob, { 58.0f, 10.0f });
+    EXPECT_EQ (recorder.take(), (Log { "begin 10", "end 10" }));
+}
+
+//==============================================================================
+TEST_F (Encoder, MouseAndKeyActionsWriteTheirValuesInsideGestures)
+{
+    const auto captionDrag = [] (qvtest::UiDriver& ui, juce::Component& knob)
+    {
+        auto& caption = dynamic_cast<HRNq_Encoder&> (knob).caption;
+        const auto at = qvtest::UiDriver::centreOf (caption);
+        ui.press (caption, at);
+        ui.drag (caption, at.translated (0, -50));
+        ui.drag (caption, at.translated (0, -100));
+        ui.release (caption, at.translated (0, -100));
+    };
+
+    const ActionRow rows[] = {
+        { "drag up 100 (500 pixels cover the range)", 0.0f, dragUp ({ 50, 100 }), { "begin 1", "set 1 1", "set 1 2", "end 1" } },
+        { "fine drag with shift", 0.0f, dragUp ({ 100, 200 }, shift), { "begin 1", "set 1 0.5", "set 1 1", "end 1" } },
+        { "past the top and back", 9.0f, dragUp ({ 100, 80 }), { "begin 1", "set 1 10", "set 1 9.6", "end 1" } },
+        { "drag on the caption", 0.0f, captionDrag, { "begin 1", "set 1 1", "set 1 2", "end 1" } },
+        { "wheel notch up", 0.0f, wheel (0.25f), { "begin 1", "set 1 0.3", "end 1" } },
+        { "wheel notch down", 5.0f, wheel (-0.25f), { "begin 1", "set 1 4.7", "end 1" } },
+        { "arrow up", 0.0f, key (juce::KeyPress (juce::KeyPress::upKey)), { "set 1 1" } },
+        { "arrow down with shift", 5.0f, key (juce::KeyPress (juce::KeyPress::downKey, shift, 0)), { "set 1 4.9" } },
+        { "reset click", 5.0f, click (command), { "begin 1", "set 1 0", "end 1" } },
+        { "double click", 5.0f, doubleClick(), { "begin 1", "end 1", "begin 1", "end 1" } },
+        { "typed value", 0.0f, typeValue ("7.5"), { "begin 1", "end 1", "begin 1", "end 1", "set 1 7.5" } },
+        { "typed sum", 0.0f, typeValue ("2+3,5"), { "begin 1", "end 1", "begin 1", "end 1", "set 1 5.5" } },
+        { "typed text", 3.0f, typeValue ("abc"), { "begin 1", "end 1", "begin 1", "end 1" } },
+        { "typed run of digits beyond any number", 3.0f, typeValue (juce::String::repeatedString ("9", 60)),
+          { "begin 1", "end 1", "begin 1", "end 1" } },
+    };
+
+    for (auto& row : rows)
+    {
+        registry.setParamValue (nullptr, loBoost, row.startValue);
+        qvtest::RegistryRecorder recorder (registry, { loBoost });
+
+        row.action (ui, panel.loBoostKnob);
+
+        EXPECT_EQ (recorder.log, row.expected) << row.name;
+        EXPECT_EQ (registry.getGestureCount (loBoost), 0) << row.name;
+        EXPECT_EQ (panel.loBoostKnob.valueLabel.getText(), juce::String (registry.getParamValue (loBoost), 1)) << row.name;
+
+        panel.loBoostKnob.valueLabel.hideEditor (true);
+    }
+}
+
+TEST_F (Encoder, DoubleClickOpensTheValueEditorWhichStaysWhenThePointerLeaves)
+{
+    auto& knob = panel.hiBoostKnob;
+    ui.doubleClick (knob.caption, qvtest::UiDriver::centreOf (knob.caption));
+    ASSERT_TRUE (knob.valueLabel.isBeingEdited());
+
+    ui.move (harness.editor(), { 5.0f, 5.0f });
+    EXPECT_TRUE (knob.valueLabel.isBeingEdited());
+    EXPECT_TRUE (knob.valueLabel.isVisible());
+}
+
+TEST_F (Encoder, HiCutTypesAndShowsItsPositionAlongTheTravel)
+{
+    auto& knob = panel.hiCutKnob;
+    qvtest::RegistryRecorder recorder (registry, { hiCut });
+
+    registry.setParamValue (nullptr, hiCut, 10.0f);
+    EXPECT_EQ (knob.valueLabel.getText(), "10.0");
+
+    // Half the travel is the detent nearest the middle; a number past 10 stops at the end.
+    for (auto [typed, value] : { std::pair { "5", "5.1" }, { "50", "10" }, { "-3", "0" } })
+    {
+        recorder.take();
+        typeValue (typed) (ui, knob);
+        EXPECT_EQ (recorder.take().back(), std::string ("set 7 ") + value) << typed;
+    }
+}
+
+TEST_F (Encoder, HoverPublishesParameterAndBandAndShowsTheValue)
+{
+    qvtest::RegistryRecorder recorder (registry, {}, { mouseOverFilter, mouseOverParam, automatableParamId });
+    ui.move (harness.editor(), { 5.0f, 200.0f });
+    recorder.take();
+
+    ui.move (panel.loBoostKnob, qvtest::UiDriver::centreOf (panel.loBoostKnob));
+    EXPECT_EQ (recorder.take(), (Log { "na 42 1", "na 12 2", "na 9 4" }));
+    EXPECT_TRUE (panel.loBoostKnob.valueLabel.isVisible());
+
+    ui.move (panel.gainKnob, qvtest::UiDriver::centreOf (panel.gainKnob));
+    EXPECT_EQ (recorder.take(), (Log { "na 42 -1", "na 12 524288", "na 9 128", "na 42 9", "na 12 512", "na 9 128" }));
+    EXPECT_FALSE (panel.loBoostKnob.valueLabel.isVisible());
+
+    // The chart pointing at a band shows the value of its knobs.
+    harness.setValue (mouseOverParam, 0x70);
+    EXPECT_TRUE (panel.hiBoostKnob.valueLabel.isVisible());
+    EXPECT_TRUE (panel.hiBoostCurveKnob.valueLabel.isVisible());
+    EXPECT_FALSE (panel.gainKnob.valueLabel.isVisible());
+}
+
+TEST_F (Encoder, PressPublishesTheDraggedBand)
+{
+    qvtest::RegistryRecorder recorder (registry, {}, { mouseDragFilter });
+
+    ui.click (panel.hiCutKnob, qvtest::UiDriver::centreOf (panel.hiCutKnob));
+    ui.click (panel.gainKnob, qvtest::UiDriver::centreOf (panel.gainKnob));
+
+    EXPECT_EQ (recorder.log, (Log { "na 10 32", "na 10 128" }));
+}
+
+TEST_F (Encoder, FaceTurnsWithTheMouseWhateverTheValueDoes)
+{
+    auto& knob = panel.loCutKnob;
+    auto& look = harness.editor().lookAndFeel;
+    const auto index = (size_t) knob.lafIndex;
+    const auto centre = qvtest::UiDriver::centreOf (knob);
+    registry.setParamValue (nullptr, loCut, 10.0f);    // the value is already at its end stop
+
+    ui.press (knob, centre);
+    ui.drag (knob, centre.translated (0, -100));
+    EXPECT_FLOAT_EQ (look.spinTurns[index], 0.5f);
+    EXPECT_NEAR (look.spinAngles[index], juce::MathConstants<float>::pi, 1.0e-5);
+
+    ui.drag (knob, centre.translated (0, 60));
+    EXPECT_FLOAT_EQ (look.spinTurns[index], -0.3f);
+
+    ui.drag (knob, centre);
+    EXPECT_FLOAT_EQ (look.spinTurns[index], 0.0f);
+    ui.release (knob, centre);
+
+    // The next drag starts from the turn the face was left at.
+    ui.press (knob, centre);
+    ui.drag (knob, centre.translated (0, -50));
+    ui.release (knob, centre.translated (0, -50));
+    EXPECT_FLOAT_EQ (look.spinTurns[index], 0.25f);
+    EXPECT_EQ (look.spinTurns.size(), 6u);
+}
+
+TEST_F (Encoder, BoostCurvePictogramsSetTheNarrowestAndWidestCurve)
+{
+    auto& knob = panel.hiBoostCurveKnob;
+    ASSERT_TRUE (knob.hasPictograms);
+    registry.setParamValue (nullptr, hiBoostCurve, 4.0f);
+    qvtest::RegistryRecorder recorder (registry, { hiBoostCurve });
+
+    ui.click (*knob.widePictogram, qvtest::UiDriver::centreOf (*knob.widePictogram));
+    qvtest::pumpMessages (20);
+    ui.click (*knob.narrowPictogram, qvtest::UiDriver::centreOf (*knob.narrowPictogram));
+    qvtest::pumpMessages (20);
+
+    EXPECT_EQ (recorder.log, (Log { "set 4 10", "set 4 0" }));
+
+    for (auto* other : { &panel.loBoostKnob, &panel.hiBoostKnob, &panel.hiCutKnob, &panel.gainKnob })
+        EXPECT_FALSE (other->hasPictograms);
+}
+
+TEST_F (Encoder, QuantizingOnPutsAnInBetweenValueOnItsPositionInTheRegistry)
+{
+    registry.setParamValue (nullptr, loBoost, 4.1f);
+    registry.setParamValue (nullptr, hiCut, 4.8f);
+    registry.setParamValue (nullptr, gain, 2.0f);
+    qvtest::RegistryRecorder recorder (registry, { loBoost, hiCut, gain });
+
+    setQuantized (true);
+
+    // 4.1 lies midway between 3.8 and 4.4 and goes up; 4.8 is nearer 5.1 than 4.4; 2 is a position already.
+    EXPECT_EQ (recorder.take(), (Log { "set 1 4.4", "set 7 5.1" }));
+    EXPECT_EQ (panel.loBoostKnob.valueLabel.getText(), "4.4");
+
+    setQuantized (true);
+    setQuantized (false);
+    EXPECT_TRUE (recorder.take().empty());
+}
+
+TEST_F (Encoder, QuantizedWheelAddsUpSmallStepsUntilThePositionMoves)
+{
+    setQuantized (true);
+    auto& knob = panel.loBoostKnob;
+    const auto notchesToMove = [&] (float delta)
+    {
+        const auto start = registry.getParamValue (loBoost);
+
+        for (int notch = 1; notch <= 40; ++notch)
+        {
+            ui.wheel (knob, qvtest::UiDriver::centreOf (knob), delta);
+
+            if (registry.getParamValue (loBoost) != start)
+                return notch;
+        }
+
+        return -1;
+    };
+
+    registry.setParamValue (nullptr, loBoost, 5.0f);
+    const auto fromRest = notchesToMove (-0.1f);
+    ASSERT_GT (fromRest, 1);
+    EXPECT_FLOAT_EQ (registry.getParamValue (loBoost), 4.4f);
+
+    // Right after a move the next notch starts from zero again.
+    EXPECT_EQ (notchesToMove (-0.1f), fromRest);
+
+    // Turning on against the end stop stores nothing up: turning back reacts as from rest.
+    registry.setParamValue (nullptr, loBoost, 10.0f);
+    const auto downFromTheTop = notchesToMove (-0.1f);
+
+    registry.setParamValue (nullptr, loBoost, 10.0f);
+
+    for (int notch = 0; notch < 30; ++notch)
+        ui.wheel (knob, qvtest::UiDriver::centreOf (knob), 0.1f);
+
+    EXPECT_EQ (notchesToMove (-0.1f), downFromTheTop);
+}
+
+TEST_F (Encoder, ClosingTheWindowUnderAHeldKnobEndsItsGestureAndAudition)
+{
+    harness.setValue (auditingOption, true);
+    qvtest::RegistryRecorder recorder (registry, { hiBoost }, { filterAudition });
+
+    ui.press (panel.hiBoostKnob, qvtest::UiDriver::centreOf (panel.hiBoostKnob));
+    qvtest::pumpMessages (260);
+    harness.closeWindow();
+
+    EXPECT_EQ (recorder.log, (Log { "begin 5", "na 48 5", "na 48 0", "end 5" }));
+    EXPECT_EQ (registry.getGestureCount (hiBoost), 0);
+}
+
+TEST_F (Encoder, RegistryChangesMoveTheKnobWithoutEcho)
+{
+    qvtest::RegistryRecorder recorder (registry, { gain });
+
+    registry.setParamValue (nullptr, gain, -3.5f);
+
+    EXPECT_DOUBLE_EQ (panel.gainKnob.getValue(), -3.5);
+    EXPECT_EQ (panel.gainKnob.valueLabel.getText(), "-3.5");
+    EXPECT_EQ (recorder.log, (Log { "set 9 -3.5" }));
+}

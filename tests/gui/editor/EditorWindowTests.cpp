@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include "EditorHarness.h"
+#include "MessageLoop.h"
+#include "RegistryRecorder.h"
+#include "UiDriver.h"
+
+using namespace ParamData;
+using Log = std::vector<std::string>;
+
+namespace
+{
+struct Panels
+{
+    bool strip, analyser;
+    int analyserHeight;
+    bool hints;
+};
+
+void show (qvtest::EditorHarness& window, Panels panels)
+{
+    window.setValue (snapshotVisible, panels.strip);
+    window.setValue (analyserOnOff, panels.analyser);
+    window.setValue (analyserHeight, panels.analyserHeight);
+    window.setValue (hintsVisible, panels.hints);
+}
+
+/** Where a component ends up in the window, after every transform on the way. */
+juce::Rectangle<int> inWindow (HRNqAudioProcessorEditor& editor, juce::Component& c)
+{
+    return editor.getLocalArea (&c, c.getLocalBounds());
+}
+
+bool within (juce::Rectangle<int> actual, juce::Rectangle<float> expected, float tolerance = 1.0f)
+{
+    return std::abs ((float) actual.getX() - expected.getX()) <= tolerance
+        && std::abs ((float) actual.getY() - expected.getY()) <= tolerance
+        && std::abs ((float) actual.getRight() - expected.getRight()) <= tolerance
+        && std::abs ((float) actual.getBottom() - expected.getBottom()) <= tolerance;
+}
+} // namespace
+
+//==============================================================================
+TEST (EditorWindow, SizeFollowsScaleAndShownPanels)
+{
+    qvtest::EditorHarness window (false);
+    auto& editor = window.editor();
+
+    struct Row { double scale; Panels panels; int width, height, layoutState; };
+    const Row rows[] = {
+        { 1.0,  { false, false, 0, false }, 1332, 222, 1 },
+        { 1.0,  { true, false, 0, false },  1332, 312, 2 },
+        { 1.0,  { false, true, 0, false },  1332, 419, 3 },
+        { 1.0,  { false, true, 1, false },  1332, 518, 4 },
+        { 1.0,  { true, true, 2, false },   1332, 706, 8 },
+        { 1.0,  { false, false, 2, true },  1332, 262, 9 },    // the analyser height counts only while it is on
+        { 1.0,  { true, true, 2, true },    1332, 746, 16 },
+        { 0.75, { false, true, 1, false },  999, 388, 4 },
+        { 1.5,  { false, true, 0, true },   1998, 688, 11 },
+        { 2.0,  { true, true, 2, true },    2664, 1492, 16 },
+        { 0.5,  { true, false, 0, true },   666, 176, 10 },
+    };
+
+    for (auto& row : rows)
+    {
+        show (window, row.panels);
+        window.setValue (scaleFactor, row.scale);
+
+        EXPECT_EQ (editor.getWidth(), row.width) << row.scale << " / " << row.layoutState;
+        EXPECT_EQ (editor.getHeight(), row.height) << row.scale << " / " << row.layoutState;
+        EXPECT_EQ (editor.getLayoutState(), row.layoutState);
+    }
+}
+
+TEST (EditorWindow, ScaleIsKeptWithinHalfAndDoubleAndMustBeANumber)
+{
+    qvtest::EditorHarness window (false);
+    auto& editor = window.editor();
+    show (window, { false, false, 0, false });
+
+    struct Row { juce::var requested; float used; int width; };
+    const Row rows[] = {
+        { 1.25, 1.25f, 1665 },
+        { 2.5, 2.0f, 2664 },
+        { 0.0, 0.5f, 666 },
+        { -3.0, 0.5f, 666 },
+        { std::numeric_limits<double>::quiet_NaN(), 0.5f, 666 },        // not a number: the scale stays
+        { 1.0, 1.0f, 1332 },
+        { std::numeric_limits<double>::infinity(), 1.0f, 1332 },
+    };
+
+    for (auto& row : rows)
+    {
+        window.setValue (scaleFactor, row.requested);
+
+        EXPECT_FLOAT_EQ (editor.getScale(), row.used) << row.requested.toString();
+        EXPECT_EQ (editor.getWidth(), row.width) << row.requested.toString();
+        EXPECT_EQ (editor.mainView.getTransform(), juce::AffineTransform::scale (0.5f * row.used)) << row.requested.toString();
+        EXPECT_EQ (editor.menuBar.getTransform(), juce::AffineTransform::scale (0.5f * row.used));
+        EXPECT_DOUBLE_EQ ((double) editor.editorParams[editor.guiScaleParamId]->value, (double) row.used);
+    }
+}
+
+TEST (EditorWindow, AWidthChangeAloneResizesTheWindow)
+{
+    qvtest::EditorHarness window (false);
+    show (window, { false, false, 0, false });
+
+    // 222 × 1.002 still rounds to 222, while the width becomes 1335.
+    window.setValue (scaleFactor, 1.002);
+
+    EXPECT_EQ (window.editor().getHeight(), 222);
+    EXPECT_EQ (window.editor().getWidth(), 1335);
+}
+
+TEST (EditorWindow, AnalyserHeightOutOfRangeSizesAndLaysOutAlike)
+{
+    qvtest::EditorHarness window (false);
+    auto& editor = window.editor();
+
+    for (auto [value, height] : { std::pair { 7, 616 }, { -2, 419 }, { 2, 616 } })
+    {
+        show (window, { false, true, value, false });
+
+        EXPECT_EQ (editor.getHeight(), height) << value;
+        EXPECT_EQ (editor.chartView.getBottom(), editor.getHeight()) << value;    // no gap under the chart
+    }
+}
+
+TEST (EditorWindow, ComponentsSitWhereTheDesignPutsThemAtEveryScale)
+{
+    qvtest::EditorHarness window (false);
+    auto& editor = window.editor();
+    auto& panel = editor.mainView;
+    show (window, { true, true, 1, true });
+    const auto height = 222.0f + 90.0f + 295.5f + 40.0f;
+
+    // Design bounds at scale 1; the front panel lies under the menu bar and the open snapshot strip.
+    struct Row { const char* name; juce::Component& component; juce::Rectangle<float> design; };
+    const auto onPanel = [] (float x, float y, float w, float h) { return juce::Rectangle<float> (x, y + 115.0f, w, h); };
+    const Row rows[] = {
+        { "menu bar", editor.menuBar, { 0, 0, 1332, 25 } },
+        { "snapshot strip", editor.snapshotsPanel, { 0, 25, 1332, 90 } },
+        { "front panel", panel, { 0, 115, 1332, 197 } },
+        { "chart view", editor.chartView, { 0, 312, 1332, 295.5f } },
+        { "hint bar", editor.hintBar, { 0, height - 40.0f, 1332, 40 } },
+        { "resize corner", editor.resizeCorner, { 1332 - 18, height - 18.0f, 18, 18 } },
+        { "input meter", panel.inputMeter, onPanel (10, 10, 35, 177) },
+        { "output meter", panel.outputMeter, onPanel (1287, 10, 35, 177) },
+        { "ENGAGE", panel.engageButton, onPanel (135, 133, 20, 37.5f) },
+        { "LO Hz", panel.loHzSwitch, onPanel (250, 133, 85.5f, 37.5f) },
+        { "HI BOOST KHz", panel.hiBoostKhzSwitch, onPanel (544, 133, 220.5f, 37.5f) },
+        { "HI CUT KHz", panel.hiCutKhzSwitch, onPanel (772, 133, 63, 37.5f) },
+        { "LO BOOST", panel.loBoostKnob, onPanel (85, 8.5f, 117, 117) },
+        { "LO CUT", panel.loCutKnob, onPanel (235, 8.5f, 117, 117) },
+        { "HI BOOST CURVE", panel.hiBoostCurveKnob, onPanel (415, 63.5f, 117, 117) },
+        { "HI BOOST", panel.hiBoostKnob, onPanel (595, 8.5f, 117, 117) },
+        { "HI CUT", panel.hiCutKnob, onPanel (745, 8.5f, 117, 117) },
+        { "GAIN", panel.gainKnob, onPanel (885, 60, 117, 117) },
+        { "THD", panel.thdFader, onPanel (1016, 58, 75, 65) },
+        { "MAKEUP", panel.makeupFader, onPanel (1016, 128, 75, 65) },
+        { "digital filter", panel.digitalFilterPanel, onPanel (1097, 10, 180, 177) },
+        { "maker logo", panel.makerLogo, onPanel (378, 15, 194, 194 * QvLogoComponent::getHeightPerWidth()) },
+        { "product lettering", panel.productLogo, onPanel (870, 20, 148, 46) },
+        { "limited-edition badge", panel.limitedEditionBadge, onPanel (1003, 15, 95, 45) },
+        { "LO BOOST caption", panel.loBoostKnob.caption, onPanel (45.5f, 59.5f, 47.5f, 20) },
+        { "GAIN value", panel.gainKnob.valueLabel, onPanel (914, 162, 58.5f, 20) },
+        { "narrow curve", *panel.hiBoostCurveKnob.narrowPictogram, onPanel (410, 63.5f + 102.5f, 30, 17) },
+        { "wide curve", *panel.hiBoostCurveKnob.widePictogram, onPanel (506, 63.5f + 102.5f, 30, 17) },
+    };
+
+    for (auto scale : { 1.0f, 1.5f })
+    {
+        window.setValue (scaleFactor, scale);
+
+        for (auto& row : rows)
+            EXPECT_TRUE (within (inWindow (editor, row.component), row.design * scale))
+                << row.name << " at scale " << scale << ": " << inWindow (editor, row.component).toString();
+    }
+}
+
+TEST (EditorWindow, OpeningTheSnapshotStripMovesTheFrontPanelDown)
+{
+    qvtest::EditorHarness window (false);
+    auto& editor = window.editor();
+    show (window, { false, true, 0, false });
+    window.setValue (scaleFactor, 1.5);
+
+    window.setValue (snapshotVisible, true);
+    EXPECT_TRUE (editor.snapshotsPanel.isVisible());
+    EXPECT_EQ (editor.getHeight(), juce::roundToInt (509.0 * 1.5));
+    EXPECT_NEAR (inWindow (editor, editor.mainView).getY(), 115 * 1.5, 1.0);
+    EXPECT_EQ (editor.chartView.getY(), juce::roundToInt (312 * 1.5));
+
+    window.setValue (snapshotVisible, false);
+    EXPECT_FALSE (editor.snapshotsPanel.isVisible());
+    EXPECT_NEAR (inWindow (editor, editor.mainView).getY(), 25 * 1.5, 1.0);
+    EXPECT_EQ (editor.chartView.getY(), juce::roundToInt (222 * 1.5));
+}
+
+TEST (EditorWindow, ChartViewAndHintBarFollowTheirSwitches)
+{
+    qvtest::EditorHarness window (false);
+    auto& editor = window.editor();
+
+    show (window, { false, true, 0, true });
+    EXPECT_TRUE (editor.chartView.isVisible());
+    EXPECT_TRUE (editor.hintBar.isVisible());
+
+    show (window, { false, false, 0, false });
+    EXPECT_FALSE (editor.chartView.isVisible());
+    EXPECT_FALSE (editor.hintBar.isVisible());
+}
+
+//==============================================================================
+TEST (EditorWindow, MouseOverEditorStaysTrueBetweenPanelsAndFallsWhenThePointerLeaves)
+{
+    qvtest::EditorHarness window;
+    auto& editor = window.editor();
+    qvtest::UiDriver ui (editor);
+    qvtest::RegistryRecorder recorder (window.registry(), {}, { mouseOverEditor });
+
+    ui.move (editor.mainView, { 20, 300 });
+    ui.move (editor.mainView.loBoostKnob, qvtest::UiDriver::centreOf (editor.mainView.loBoostKnob));
+    ui.move (editor.mainView.loBoostKnob.caption, qvtest::UiDriver::centreOf (editor.mainView.loBoostKnob.caption));
+    ui.move (editor.menuBar, { 200, 20 });
+    EXPECT_EQ (recorder.take(), (Log { "na 8 1" }));
+
+    ui.move (editor, { (float) editor.getWidth() + 20.0f, 10.0f });
+    EXPECT_EQ (recorder.take(), (Log { "na 8 0" }));
+
+    ui.move (editor.mainView, { 20, 300 });
+    window.closeWindow();
+    EXPECT_EQ (recorder.take(), (Log { "na 8 1", "na 8 0" }));
+}
+
+TEST (EditorWindow, HostLearnsWhichParameterAComponentBelongsTo)
+{
+    qvtest::EditorHarness window (false);
+    auto& editor = window.editor();
+    auto& panel = editor.mainView;
+
+    juce::Component insideSwitch, insideStrip;
+    panel.hiBoostKhzSwitch.addChildComponent (insideSwitch);
+    editor.snapshotsPanel.addChildComponent (insideStrip);
+
+    struct Row { const char* name; juce::Component& component; int index; };
+    const Row rows[] = {
+        { "snapshot strip", editor.snapshotsPanel, snapshot },
+        { "inside the snapshot strip", insideStrip, snapshot },
+        { "ENGAGE", panel.engageButton, engage },
+        { "LO Hz", panel.loHzSwitch, loHz },
+        { "inside HI BOOST KHz", insideSwitch, hiBoostKHz },
+        { "HI CUT KHz", panel.hiCutKhzSwitch, hiCutKHz },
+        { "LO BOOST", panel.loBoostKnob, loBoost },
+        { "LO CUT", panel.loCutKnob, loCut },
+        { "HI BOOST CURVE", panel.hiBoostCurveKnob, hiBoostCurve },
+        { "HI BOOST", panel.hiBoostKnob, hiBoost },
+        { "HI CUT", panel.hiCutKnob, hiCut },
+        { "GAIN", panel.gainKnob, gain },
+        { "THD", panel.thdFader, thd },
+        { "MAKEUP", panel.makeupFader, makeup },
+        { "a knob's value label", panel.loBoostKnob.valueLabel, -1 },
+        { "a knob's caption", panel.gainKnob.caption, -1 },
+        { "the front panel", panel, -1 },
+        { "the menu bar", editor.menuBar, -1 },
+    };
+
+    for (auto& row : rows)
+        EXPECT_EQ (editor.getControlParameterIndex (row.component), row.index) << row.name;
+
+    panel.hiBoostKhzSwitch.removeChildComponent (&insideSwitch);
+    editor.snapshotsPanel.removeChildComponent (&insideStrip);
+}
+
+TEST (EditorWindow, KnobModifierKeysFollowTheHostsPluginFormat)
+{
+    using Keys = juce::ModifierKeys;
+    using Processor = juce::AudioProcessor;
+
+    struct Row { Processor::WrapperType format; int reset, fine; };
+    const Row rows[] = {
+        { Processor::wrapperType_VST3, Keys::commandModifier, Keys::shiftModifier },
+        { Processor::wrapperType_VST, Keys::commandModifier, Keys::shiftModifier },
+        { Processor::wrapperType_AudioUnit, Keys::altModifier, Keys::shiftModifier },
+        { Processor::wrapperType_AAX, Keys::altModifier, Keys::commandModifier },
+        { Processor::wrapperType_Standalone, Keys::altModifier, Keys::shiftModifier },
+        { Processor::wrapperType_Undefined, Keys::altModifier, Keys::shiftModifier },
+    };
+
+    for (auto& row : rows)
+    {
+        qvtest::EditorHarness window (false, row.format);
+
+        for (auto* knob : window.frontPanel().getEncoders())
+        {
+            EXPECT_EQ (knob->resetModifiers, row.reset) << (int) row.format;
+            EXPECT_EQ (knob->fineModifiers, row.fine) << (int) row.format;
+        }
+    }
+}

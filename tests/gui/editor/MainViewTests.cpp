@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "EditorHarness.h"
+#include "MessageLoop.h"
+
+using namespace ParamData;
+
+namespace
+{
+juce::Image cached (juce::int64 id)  { return juce::ImageCache::getFromHashCode (id); }
+
+bool isNormalTexture (juce::Colour c)
+{
+    return c.getRed() == c.getGreen() && c.getGreen() == c.getBlue() && c.getRed() >= 26 && c.getRed() <= 37;
+}
+
+bool isLimitedTexture (juce::Colour c)
+{
+    return c.getRed() >= 190 && c.getRed() <= 206 && c.getGreen() >= 26 && c.getGreen() <= 42 && c.getBlue() >= 26 && c.getBlue() <= 42;
+}
+
+/** A pixel of the front panel as the window shows it, in design units from the panel's corner. */
+juce::Colour panelPixel (qvtest::EditorHarness& window, int x, int y)
+{
+    auto& editor = window.editor();
+    const auto shot = editor.createComponentSnapshot (editor.getLocalBounds());
+    const auto at = editor.getLocalPoint (&window.frontPanel(), juce::Point<int> (x * 2, y * 2));
+    return shot.getPixelAt (at.x, at.y);
+}
+
+struct FrontPanel : ::testing::Test
+{
+    FrontPanel()  { juce::ImageCache::releaseUnusedImages(); }
+    ~FrontPanel() override { juce::ImageCache::releaseUnusedImages(); }
+};
+} // namespace
+
+TEST_F (FrontPanel, TexturesOfBothFinishes)
+{
+    qvtest::EditorHarness window (false);
+
+    for (auto [id, isTexture] : { std::pair { MainView::normalBackgroundId, isNormalTexture },
+                                  { MainView::limitedBackgroundId, isLimitedTexture } })
+    {
+        const auto texture = cached (id);
+        ASSERT_EQ (texture.getBounds(), juce::Rectangle<int> (0, 0, 5328, 788)) << id;
+
+        for (auto [x, y] : { std::pair { 0, 394 }, { 2664, 400 }, { 5327, 390 }, { 100, 500 } })
+            EXPECT_TRUE (isTexture (texture.getPixelAt (x, y))) << id << " at " << x << ", " << y << ": "
+                                                                << texture.getPixelAt (x, y).toDisplayString (true);
+
+        // The sheen lifts both edges a little above the middle.
+        const auto edge = texture.getPixelAt (10, 0).getBrightness() + texture.getPixelAt (11, 787).getBrightness();
+        EXPECT_GT (edge, 2.0f * texture.getPixelAt (10, 394).getBrightness() - 0.05f) << id;
+    }
+
+    // The picture of the current finish that other windows show, at the panel's doubled size.
+    const auto current = cached (MainView::currentBackgroundId);
+    EXPECT_EQ (current.getBounds(), juce::Rectangle<int> (0, 0, 2664, 394));
+    EXPECT_TRUE (isNormalTexture (current.getPixelAt (1000, 200)));
+    EXPECT_TRUE (isNormalTexture (panelPixel (window, 1200, 100)));
+}
+
+TEST_F (FrontPanel, LimitedEditionSwitchesTextureKnobsAndBadgeAndBack)
+{
+    qvtest::EditorHarness window (false);
+    auto& panel = window.frontPanel();
+    auto& look = window.editor().lookAndFeel;
+    EXPECT_FALSE (panel.limitedEditionBadge.isVisible());
+
+    window.setValue (limitedEdition, true);
+
+    EXPECT_TRUE (panel.limitedEditionBadge.isVisible());
+    EXPECT_TRUE (look.isLimitedEdition);
+    EXPECT_EQ (look.faceImage.getPixelData(), cached (260).getPixelData());
+    EXPECT_TRUE (isLimitedTexture (cached (MainView::currentBackgroundId).getPixelAt (1000, 200)));
+    EXPECT_TRUE (isLimitedTexture (panelPixel (window, 1200, 100)));
+    EXPECT_LT (panelPixel (window, 943, 118).getBrightness(), 0.3f);    // the GAIN knob's face is dark now
+
+    window.setValue (limitedEdition, false);
+
+    EXPECT_FALSE (panel.limitedEditionBadge.isVisible());
+    EXPECT_EQ (look.faceImage.getPixelData(), cached (6).getPixelData());
+    EXPECT_TRUE (isNormalTexture (cached (MainView::currentBackgroundId).getPixelAt (1000, 200)));
+    EXPECT_TRUE (isNormalTexture (panelPixel (window, 1200, 100)));
+    EXPECT_GT (panelPixel (window, 943, 118).getBrightness(), 0.5f);
+}
+
+TEST_F (FrontPanel, ASecondWindowReusesTheCachedArtwork)
+{
+    qvtest::EditorHarness first (false);
+    const auto* texture = cached (MainView::normalBackgroundId).getPixelData();
+    const auto* face = cached (6).getPixelData();
+
+    qvtest::EditorHarness second (false);
+
+    EXPECT_EQ (cached (MainView::normalBackgroundId).getPixelData(), texture);
+    EXPECT_EQ (second.editor().lookAndFeel.faceImage.getPixelData(), face);
+}
+
+TEST_F (FrontPanel, ATextureTheCacheDroppedIsRenderedAgainWhenShown)
+{
+    qvtest::EditorHarness window (false);
+
+    // Nothing but the cache held the limited finish's texture.
+    juce::ImageCache::releaseUnusedImages();
+    ASSERT_FALSE (cached (MainView::limitedBackgroundId).isValid());
+
+    window.setValue (limitedEdition, true);
+
+    EXPECT_TRUE (window.frontPanel().backgroundImage.isValid());
+    EXPECT_TRUE (cached (MainView::limitedBackgroundId).isValid());
+    EXPECT_TRUE (isLimitedTexture (panelPixel (window, 1200, 100)));
+
+    // With every window closed the cache may drop both; the next window renders them again.
+    window.closeWindow();
+    juce::ImageCache::releaseUnusedImages();
+    qvtest::EditorHarness next (false);
+    EXPECT_TRUE (cached (MainView::normalBackgroundId).isValid());
+    EXPECT_TRUE (cached (MainView::limitedBackgroundId).isValid());
+}
+
+TEST_F (FrontPanel, KeyboardFocusMovesAcrossTheKnobsInPanelOrder)
+{
+    qvtest::EditorHarness window (false);
+    auto& panel = window.frontPanel();
+    const auto traverser = panel.createKeyboardFocusTraverser();
+
+    std::vector<juce::Component*> order { traverser->getDefaultComponent (&panel) };
+
+    while (auto* next = traverser->getNextComponent (order.back()))
+    {
+        if (next == order.front())
+            break;
+
+        order.push_back (next);
+    }
+
+    const std::vector<juce::Component*> expected { &panel.loBoostKnob, &panel.loCutKnob, &panel.hiBoostCurveKnob,
+                                                   &panel.hiBoostKnob, &panel.hiCutKnob, &panel.gainKnob };
+    EXPECT_EQ (order, expected);
+}
+
+TEST_F (FrontPanel, EncodersCarryTheirTitlesNamesAndCaptions)
+{
+    qvtest::EditorHarness window (false);
+    auto& panel = window.frontPanel();
+
+    struct Row { HRNq_Encoder& knob; const char* title; const char* name; juce::StringArray caption; };
+    const Row rows[] = {
+        { panel.loBoostKnob, "LO BOOST", "Lo Boost", { "LO", "BOOST" } },
+        { panel.loCutKnob, "LO CUT", "Lo Cut", { "LO", "CUT" } },
+        { panel.hiBoostCurveKnob, "HI BOOST CURVE", "Hi Boost Curve", { "HI", "BOOST", "CURVE" } },
+        { panel.hiBoostKnob, "HI BOOST", "Hi Boost", { "HI", "BOOST" } },
+        { panel.hiCutKnob, "HI CUT", "Hi Cut", { "HI", "CUT" } },
+        { panel.gainKnob, "GAIN SLIDER", "Gain", { "GAIN" } },
+    };
+
+    for (auto& row : rows)
+    {
+        EXPECT_EQ (row.knob.getTitle(), row.title);
+        EXPECT_EQ (row.knob.getName(), row.name);
+        EXPECT_EQ (row.knob.caption.captions, row.caption) << row.title;
+    }
+}
