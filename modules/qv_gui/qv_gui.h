@@ -23,6 +23,7 @@
 #include <array>
 
 #include "drawing/qv_ConicalGradient.h"
+#include "drawing/qv_DeviceScaledImage.h"
 #include "drawing/qv_LightDiode.h"
 #include "drawing/qv_StackBlur.h"
 #include "drawing/qv_FigmaShadow.h"

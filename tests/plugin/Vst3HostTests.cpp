@@ -3,9 +3,11 @@
 
 #include "BundleSymbols.h"
 #include "CallTrap.h"
+#include "EditorSession.h"
 #include "HostingSession.h"
 
 #include <execinfo.h>
+#include <fcntl.h>
 #include <link.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -141,26 +143,56 @@ TEST_F (HostedPlugin, StereoBusesAndAProcessedBlock)
     instance->releaseResources();
 }
 
-TEST (HostedBundle, LoadsAndUnloadsCleanlyManyTimesInARow)
+/** How a child run of this program ended, with what it wrote to stderr. */
+struct SessionEnd
 {
-    // Each session is a process of its own: the bundle is unloaded only when its host
-    // shuts down, and what the plug-in leaves behind is destroyed when the process ends.
+    bool exitedNormally = false;
+    int status = -1;
+    juce::String errors;
+};
+
+/** Runs this program again as one session of the given kind on the bundle. The
+    bundle is unloaded only when its host shuts down, and what the plug-in leaves
+    behind is destroyed when the process ends, so each session is a process. */
+SessionEnd runSession (const char* sessionSwitch)
+{
     const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
     const auto bundle = HostedPlugin::bundle().getFullPathName();
+    const juce::TemporaryFile errorFile;
 
+    char* const arguments[] = { const_cast<char*> (program.toRawUTF8()), const_cast<char*> (sessionSwitch),
+                                const_cast<char*> (bundle.toRawUTF8()), nullptr };
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, 2, errorFile.getFile().getFullPathName().toRawUTF8(),
+                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
+
+    SessionEnd end;
+    pid_t child = 0;
+    const auto spawned = posix_spawn (&child, arguments[0], &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy (&actions);
+
+    int status = 0;
+
+    if (spawned == 0 && waitpid (child, &status, 0) == child)
+    {
+        end.exitedNormally = WIFEXITED (status);
+        end.status = end.exitedNormally ? WEXITSTATUS (status) : WTERMSIG (status);
+    }
+
+    end.errors = errorFile.getFile().loadFileAsString();
+    return end;
+}
+
+TEST (HostedBundle, LoadsAndUnloadsCleanlyManyTimesInARow)
+{
     for (int session = 0; session < 5; ++session)
     {
-        char* const arguments[] = { const_cast<char*> (program.toRawUTF8()),
-                                    const_cast<char*> (qvtest::hostingSessionSwitch),
-                                    const_cast<char*> (bundle.toRawUTF8()),
-                                    nullptr };
-        pid_t child = 0;
-        ASSERT_EQ (posix_spawn (&child, arguments[0], nullptr, nullptr, arguments, environ), 0);
+        const auto end = runSession (qvtest::hostingSessionSwitch);
 
-        int status = 0;
-        ASSERT_EQ (waitpid (child, &status, 0), child);
-        ASSERT_TRUE (WIFEXITED (status)) << "session " << session << " ended by signal " << WTERMSIG (status);
-        EXPECT_EQ (WEXITSTATUS (status), 0) << "session " << session;
+        ASSERT_TRUE (end.exitedNormally) << "session " << session << " ended by signal " << end.status << "\n" << end.errors;
+        EXPECT_EQ (end.status, 0) << "session " << session << "\n" << end.errors;
     }
 }
 
@@ -502,4 +534,23 @@ TEST_F (HostedPlugin, AudioThreadNeitherAllocatesNorLocksInOurCodeUnderAutomatio
     // The automation reached the audio path: 30 Hz is about 73 dB down.
     EXPECT_LT (juce::Decibels::gainToDecibels (lastMagnitude / 0.5f), -60.0f);
 }
+
+TEST (HostedBundle, WindowOpensRescalesAndClosesTwentyTimesWithoutLeaking)
+{
+    const auto end = runSession (qvtest::editorSessionSwitch);
+
+    ASSERT_TRUE (end.exitedNormally) << "ended by signal " << end.status << "\n" << end.errors;
+    ASSERT_NE (end.status, (int) qvtest::editorSessionFailed) << end.errors;
+
+    // Debug builds of the plug-in report leaked objects and failed assertions here.
+    EXPECT_FALSE (end.errors.contains ("Leaked objects")) << end.errors;
+    EXPECT_FALSE (end.errors.contains ("JUCE Assertion")) << end.errors;
+
+    if (end.status == qvtest::editorSessionPassedWithoutScaleChanges)
+        GTEST_SKIP() << "windows opened and closed cleanly, but the plug-in's host state does not carry "
+                        "\"SCALE FACTOR\" yet, so the windows were not rescaled";
+
+    EXPECT_EQ (end.status, (int) qvtest::editorSessionPassed) << end.errors;
+}
+
 } // namespace

@@ -131,6 +131,7 @@ void HRNq_LAF::sliderSizeUpdated (const int& size)
     prepareKnobImage();
     prepareKnobRuller();
     prepareKnobShadow();
+    flattenKnobBase();
 }
 
 void HRNq_LAF::setIsLimitedEdition (bool isLimited)
@@ -148,6 +149,7 @@ void HRNq_LAF::setIsLimitedEdition (bool isLimited)
     prepareKnobConicalGrad();
     prepareKnobImage();
     prepareKnobShadow();
+    flattenKnobBase();
 }
 
 //==============================================================================
@@ -353,22 +355,36 @@ int HRNq_LAF::getLedStep (int paramId, float sliderPos, double value)
     }
 }
 
-void HRNq_LAF::drawKnobBody (juce::Graphics& g, float faceAngle) const
+void HRNq_LAF::flattenKnobBase()
+{
+    knobBaseImage = {};
+
+    if (knobSize <= 0)
+        return;
+
+    knobBaseImage = juce::Image (juce::Image::ARGB, knobSize, knobSize, true);
+    juce::Graphics g (knobBaseImage);
+
+    for (auto* picture : { &rulerImage, &shadowImage })
+        if (picture->isValid())
+            g.drawImageAt (*picture, 0, 0);
+
+    if (ringImage.isValid())
+        g.drawImageTransformed (ringImage, juce::AffineTransform::translation (knobCentre - knobRadius, knobCentre - knobRadius));
+}
+
+void HRNq_LAF::drawKnobBody (juce::Graphics& g, float faceAngle)
 {
     const auto c = knobCentre;
     const auto r = knobRadius;
 
-    if (shadowImage.isValid())
-        g.drawImageAt (shadowImage, 0, 0);
-
-    if (ringImage.isValid())
-        g.drawImageTransformed (ringImage, juce::AffineTransform::translation (c - r, c - r));
+    screenKnobBase.draw (g, knobBaseImage, 1.0f, {});
 
     if (faceImage.isValid())
         g.drawImageTransformed (faceImage, juce::AffineTransform::translation (-r, -r).rotated (faceAngle).translated (c, c));
 
-    if (sheenImage.isValid())
-        g.drawImageAt (sheenImage, (int) (c - r), (int) (c - r));
+    const auto sheenCorner = (float) (int) (c - r);
+    screenSheen.draw (g, sheenImage, 1.0f, { sheenCorner, sheenCorner });
 }
 
 void HRNq_LAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, float sliderPos,
@@ -376,9 +392,6 @@ void HRNq_LAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, float sl
 {
     const auto* encoder = dynamic_cast<HRNq_Encoder*> (&slider);
     const auto* knob = dynamic_cast<HRNq_Slider*> (&slider);
-
-    if (rulerImage.isValid())
-        g.drawImageAt (rulerImage, 0, 0);
 
     drawKnobBody (g, getSpinAngle (encoder != nullptr ? encoder->lafIndex : -1));
 

@@ -104,8 +104,19 @@ protected:
     /** The face rotation of a knob's spin entry; the starting rotation for an unknown index. */
     float getSpinAngle (int index) const noexcept;
 
-    /** Draws shadow, ring, turning face and sheen, the body every knob look shares. */
-    void drawKnobBody (juce::Graphics&, float faceAngle) const;
+    /** Draws the still parts (ruler if any, shadow, ring), the turning face and the
+        sheen: the body every knob look shares. */
+    void drawKnobBody (juce::Graphics&, float faceAngle);
+
+    /** Flattens the still parts into one picture, so a repaint draws one picture
+        instead of three; called whenever one of them changes. */
+    void flattenKnobBase();
+
+    juce::Image knobBaseImage;
+
+    // The pictures that do not turn, as copies for the screen's pixel density, so
+    // the six knobs of a repaint copy pixels instead of filtering them.
+    juce::QvDeviceScaledImage screenKnobBase, screenSheen;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HRNq_LAF)

@@ -244,8 +244,8 @@ void MainView::resized()
 
 void MainView::paint (juce::Graphics& g)
 {
-    if (backgroundImage.isValid())
-        g.drawImageTransformed (backgroundImage, juce::AffineTransform::scale (0.5f));
+    // The texture covers the view at half its own resolution.
+    screenBackground.draw (g, backgroundImage, 0.5f, {});
 }
 
 void MainView::nonAutomatableParamValueChanged (int id, juce::var value)

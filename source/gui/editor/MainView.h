@@ -75,6 +75,7 @@ private:
     void showBackground();
 
     juce::Image currentBackgroundPicture;   // held so the cache keeps it while this panel exists
+    juce::QvDeviceScaledImage screenBackground;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainView)
 };

@@ -291,3 +291,46 @@ TEST (FigmaShadow, InnerShadowDarkensOnlyTheBandInsideTheEdge)
     EXPECT_TRUE (isDark (offset, 11, 30));     // the side the light does not reach
     EXPECT_TRUE (isWhite (offset, 48, 30));
 }
+
+//==============================================================================
+TEST (DeviceScaledImage, LandsWhereAFilteredDrawWouldAtAnyPixelDensity)
+{
+    // A picture with a soft-edged disc, drawn at half size into contexts of several densities.
+    juce::Image picture (juce::Image::ARGB, 80, 80, true);
+    {
+        juce::Graphics g (picture);
+        g.setColour (juce::Colours::white);
+        g.fillEllipse (10.0f, 10.0f, 60.0f, 60.0f);
+    }
+
+    for (auto density : { 1.0f, 1.5f, 2.0f, 0.75f })
+    {
+        const auto size = juce::roundToInt (100.0f * density);
+        juce::Image direct (juce::Image::ARGB, size, size, true), viaCopy (juce::Image::ARGB, size, size, true);
+        juce::QvDeviceScaledImage screenPicture;
+
+        {
+            juce::Graphics g (direct);
+            g.addTransform (juce::AffineTransform::scale (density));
+            g.drawImageTransformed (picture, juce::AffineTransform::scale (0.5f).translated (20.0f, 30.0f));
+        }
+
+        for (int paint = 0; paint < 2; ++paint)    // the second paint reuses the copy
+        {
+            juce::Graphics g (viaCopy);
+            g.addTransform (juce::AffineTransform::scale (density));
+            screenPicture.draw (g, picture, 0.5f, { 20.0f, 30.0f });
+        }
+
+        int differing = 0;
+
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                differing += std::abs (direct.getPixelAt (x, y).getAlpha() - viaCopy.getPixelAt (x, y).getAlpha()) > 140 ? 1 : 0;
+
+        // Only the disc's rim may differ, by at most half a pixel of position.
+        EXPECT_LT (differing, juce::roundToInt (2.0f * 3.1416f * 15.0f * density)) << density;
+        EXPECT_EQ (viaCopy.getPixelAt (juce::roundToInt (40.0f * density), juce::roundToInt (50.0f * density)).getAlpha(), 255) << density;
+        EXPECT_EQ (viaCopy.getPixelAt (juce::roundToInt (21.0f * density), juce::roundToInt (31.0f * density)).getAlpha(), 0) << density;
+    }
+}

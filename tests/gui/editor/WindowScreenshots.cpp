@@ -1,6 +1,7 @@
 // Writes the plug-in window as PNG files, to look at what is drawn:
 //   qv_window_screenshots <folder>
-// Both finishes at scale 1 and 2, and scale 1 with every panel shown.
+// Both finishes at scale 1 and 2, the normal one at 1.25 (where positions fall
+// between pixels), and scale 1 with every panel shown.
 #include "EditorHarness.h"
 #include "MessageLoop.h"
 #include "Screenshot.h"
@@ -43,6 +44,9 @@ int main (int argc, char** argv)
     }
 
     window.setValue (ParamData::limitedEdition, false);
+    window.setValue (ParamData::scaleFactor, 1.25);
+    save ("normal-scale1.25");
+
     window.setValue (ParamData::scaleFactor, 1.0);
     window.setValue (ParamData::snapshotVisible, true);
     window.setValue (ParamData::analyserOnOff, true);
