@@ -1,8 +1,8 @@
 #include "EditorSession.h"
+#include "SessionHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <X11/Xlib.h>
 #include <malloc.h>
 
 #include <iostream>
@@ -36,19 +36,6 @@ size_t heapInUse()
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     return mallinfo2().uordblks;
 }
-
-/** The host's window; it shows one plug-in window at a time. */
-struct HostWindow : juce::Component
-{
-    HostWindow()
-    {
-        setSize (200, 100);
-        addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-        setVisible (true);
-    }
-
-    ~HostWindow() override { removeFromDesktop(); }
-};
 
 /** The plug-in's state as this host stores it: the plug-in's own bytes in the
     framework's VST3 container. */
@@ -110,21 +97,13 @@ juce::String sizeOf (const juce::Component& c)
 
 int runEditorSession (const juce::File& bundle)
 {
-    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+    SessionHost host (bundle);
 
-    const juce::ScopedJuceInitialiser_GUI framework;
-    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-
-    HostWindow host;
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, bundle.getFullPathName());
-
-    if (types.size() != 1)
-        return fail ("the bundle describes " + juce::String (types.size()) + " plug-ins");
+    if (host.getNumPlugins() != 1)
+        return fail ("the bundle describes " + juce::String (host.getNumPlugins()) + " plug-ins");
 
     juce::String error;
-    auto instance = format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
+    auto instance = host.createInstance (error);
 
     if (instance == nullptr)
         return fail ("no instance: " + error);
@@ -142,7 +121,7 @@ int runEditorSession (const juce::File& bundle)
             if (editor == nullptr)
                 return fail ("no window in round " + juce::String (round));
 
-            host.addAndMakeVisible (*editor);
+            host.show (*editor);
 
             // A window opens at the scale the last one was left at.
             if (! waitForSize (*editor, juce::roundToInt (designWidth * scale), juce::roundToInt (designHeight * scale)))
@@ -159,7 +138,7 @@ int runEditorSession (const juce::File& bundle)
             }
 
             juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
-            host.removeChildComponent (editor.get());
+            host.getWindow().removeChildComponent (editor.get());
         }
 
         if (round == warmUpRounds - 1)

@@ -1,8 +1,7 @@
 #include "HostingSession.h"
+#include "SessionHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
-
-#include <X11/Xlib.h>
 
 #include <iostream>
 
@@ -15,51 +14,21 @@ int fail (const juce::String& step)
     std::cerr << "hosting session: " << step << std::endl;
     return 1;
 }
-
-/** The host's top-level window, open before any plug-in is loaded, as a host's main
-    window is; it shows one plug-in window at a time. */
-struct HostWindow : juce::Component
-{
-    HostWindow()
-    {
-        setSize (200, 100);
-        addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-        setVisible (true);
-    }
-
-    ~HostWindow() override { removeFromDesktop(); }
-
-    void show (juce::AudioProcessorEditor& editor)
-    {
-        addAndMakeVisible (editor);
-        setSize (editor.getWidth(), editor.getHeight());
-    }
-};
 } // namespace
 
 int runHostingSession (const juce::File& bundle)
 {
-    // Like any X11 host, this one ignores the window manager's refusals (there is no
-    // window manager under Xvfb); Xlib's own handler would end the process.
-    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+    SessionHost host (bundle);
 
-    const juce::ScopedJuceInitialiser_GUI framework;
-    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-
-    HostWindow window;
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, bundle.getFullPathName());
-
-    if (types.size() != 1)
-        return fail ("the bundle describes " + juce::String (types.size()) + " plug-ins");
+    if (host.getNumPlugins() != 1)
+        return fail ("the bundle describes " + juce::String (host.getNumPlugins()) + " plug-ins");
 
     // Several instances in a row: the plug-in's framework shuts down when the last
     // instance goes and starts again with the next.
     for (int round = 0; round < 3; ++round)
     {
         juce::String error;
-        auto instance = format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
+        auto instance = host.createInstance (error);
 
         if (instance == nullptr)
             return fail ("no instance: " + error);
@@ -76,9 +45,9 @@ int runHostingSession (const juce::File& bundle)
             if (editor == nullptr)
                 return fail ("no window");
 
-            window.show (*editor);
+            host.show (*editor);
             juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
-            window.removeChildComponent (editor.get());
+            host.getWindow().removeChildComponent (editor.get());
         }
 
         instance->releaseResources();

@@ -8,6 +8,32 @@ namespace
         return PathStrokeType ((float) (2 * spread), PathStrokeType::mitered, PathStrokeType::butt);
     }
 
+    /** Areas of two pixels or less in either direction draw nothing. */
+    bool isTooSmall (Rectangle<int> area) noexcept
+    {
+        return area.getWidth() < 3 || area.getHeight() < 3;
+    }
+
+    /** A single-channel mask of area: drawShape fills it in white, given the
+        transform that puts the shadow's path (moved by its offset) into the mask;
+        then it is blurred. */
+    template <typename DrawShape>
+    Image makeMask (Rectangle<int> area, Point<int> offset, int blur, DrawShape&& drawShape)
+    {
+        Image mask (Image::SingleChannel, area.getWidth(), area.getHeight(), true);
+
+        {
+            Graphics m (mask);
+            m.setColour (Colours::white);
+            drawShape (m, AffineTransform::translation ((float) (offset.x - area.getX()), (float) (offset.y - area.getY())));
+        }
+
+        if (blur > 0)
+            applyStackBlur (mask, (unsigned int) blur);
+
+        return mask;
+    }
+
     void drawAsMask (Graphics& g, const Image& mask, Rectangle<int> area, Colour colour)
     {
         g.setColour (colour);
@@ -18,27 +44,19 @@ namespace
 void FigmaShadow::drawOuterShadowForPath (Graphics& g, const Path& path) const
 {
     const auto margin = blur + spread + 1;
-    const auto bounds = path.getBounds().getSmallestIntegerContainer();
-    const auto area = bounds.translated (x, y).expanded (margin)
-                            .getIntersection (g.getClipBounds().expanded (margin));
+    const auto area = path.getBounds().getSmallestIntegerContainer().translated (x, y).expanded (margin)
+                          .getIntersection (g.getClipBounds().expanded (margin));
 
-    if (area.getWidth() < 3 || area.getHeight() < 3)
+    if (isTooSmall (area))
         return;
 
-    Image mask (Image::SingleChannel, area.getWidth(), area.getHeight(), true);
-
+    const auto mask = makeMask (area, { x, y }, blur, [&] (Graphics& m, const AffineTransform& shift)
     {
-        Graphics m (mask);
-        const auto shift = AffineTransform::translation ((float) (x - area.getX()), (float) (y - area.getY()));
-        m.setColour (Colours::white);
         m.fillPath (path, shift);
 
         if (spread > 0)
             m.strokePath (path, spreadStroke (spread), shift);
-    }
-
-    if (blur > 0)
-        applyStackBlur (mask, (unsigned int) blur);
+    });
 
     drawAsMask (g, mask, area, colour);
 }
@@ -51,30 +69,22 @@ void FigmaShadow::drawInnerShadowForPath (Graphics& g, const Path& path) const
     const auto area = (near.isEmpty() ? far : near.getUnion (far))
                           .getIntersection (g.getClipBounds().expanded (margin));
 
-    if (area.getWidth() < 3 || area.getHeight() < 3)
+    if (isTooSmall (area))
         return;
 
-    Image mask (Image::SingleChannel, area.getWidth(), area.getHeight(), true);
-
+    const auto mask = makeMask (area, { x, y }, blur, [&] (Graphics& m, const AffineTransform& shift)
     {
-        Graphics m (mask);
-        const auto shift = AffineTransform::translation ((float) (x - area.getX()), (float) (y - area.getY()));
-
         // Everything but the inside of the offset path.
         Path surround;
         surround.addPath (path, shift);
         surround.addRectangle (0.0f, 0.0f, (float) area.getWidth(), (float) area.getHeight());
         surround.setUsingNonZeroWinding (false);
-
-        m.setColour (Colours::white);
         m.fillPath (surround);
 
+        // A spread of one pixel would not show inside; from two on it widens the band.
         if (spread >= 2)
             m.strokePath (path, spreadStroke (spread), shift);
-    }
-
-    if (blur > 0)
-        applyStackBlur (mask, (unsigned int) blur);
+    });
 
     Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (path);

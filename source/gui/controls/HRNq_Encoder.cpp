@@ -126,10 +126,7 @@ void HRNq_Encoder::mouseDrag (const juce::MouseEvent& e)
 
 void HRNq_Encoder::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (isIgnoredWheelEvent (e))
-        return;
-
-    const auto delta = getWheelDelta (wheel);
+    const auto delta = getWheelTurn (e, wheel);
 
     if (delta == 0.0f)
         return;

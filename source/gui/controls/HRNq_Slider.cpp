@@ -371,17 +371,16 @@ void HRNq_Slider::modifierKeysChanged (const juce::ModifierKeys& modifiers)
 }
 
 //==============================================================================
-bool HRNq_Slider::isIgnoredWheelEvent (const juce::MouseEvent& e)
+float HRNq_Slider::getWheelTurn (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     if (e.eventTime == lastWheelTime)
-        return true;
+        return 0.0f;
 
     lastWheelTime = e.eventTime;
-    return e.mods.isAnyMouseButtonDown();
-}
 
-float HRNq_Slider::getWheelDelta (const juce::MouseWheelDetails& wheel) noexcept
-{
+    if (e.mods.isAnyMouseButtonDown())
+        return 0.0f;
+
     const auto delta = std::abs (wheel.deltaX) > std::abs (wheel.deltaY) ? wheel.deltaX : wheel.deltaY;
     return wheel.isReversed ? -delta : delta;
 }
@@ -394,10 +393,7 @@ float HRNq_Slider::getMouseWheelDelta (float value, float wheelDelta)
 
 void HRNq_Slider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (isIgnoredWheelEvent (e))
-        return;
-
-    const auto delta = getWheelDelta (wheel);
+    const auto delta = getWheelTurn (e, wheel);
 
     if (delta == 0.0f)
         return;

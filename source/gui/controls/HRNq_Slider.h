@@ -131,11 +131,10 @@ protected:
     void beginGesture();
     void endGesture();
 
-    /** True for the framework's duplicate wheel events and wheel turns with a button held. */
-    bool isIgnoredWheelEvent (const juce::MouseEvent&);
-
-    /** Delta of a wheel event on its larger axis, with the wheel's direction; 0 to ignore. */
-    static float getWheelDelta (const juce::MouseWheelDetails&) noexcept;
+    /** How far a wheel event turns, on its larger axis and in the wheel's direction;
+        0 for events to ignore: the framework's duplicates (same time stamp) and
+        turns with a mouse button held. */
+    float getWheelTurn (const juce::MouseEvent&, const juce::MouseWheelDetails&);
 
 private:
     void timerCallback() override;

@@ -71,6 +71,24 @@ struct ActionRow
     Log expected;
 };
 
+/** Plays every row from its start value on a knob of parameter id and compares
+    what the registry heard; every gesture must be closed afterwards. */
+void playRows (HRNqParamsManager& registry, int id, qvtest::UiDriver& ui, HRNq_Slider& knob, const std::vector<ActionRow>& rows)
+{
+    for (auto& row : rows)
+    {
+        registry.setParamValue (nullptr, id, row.startValue);
+        qvtest::RegistryRecorder recorder (registry, { id });
+
+        row.action (ui, knob);
+
+        EXPECT_EQ (recorder.log, row.expected) << row.name;
+        EXPECT_EQ (registry.getGestureCount (id), 0) << row.name;
+        EXPECT_EQ (knob.valueLabel.getText(), knob.getTextFromValue (registry.getParamValue (id))) << row.name;
+        knob.valueLabel.hideEditor (true);
+    }
+}
+
 /** A base knob bound to the high-pass frequency (20 to 250 Hz), alone in a window. */
 struct BaseKnobWindow : juce::Component
 {
@@ -118,7 +136,7 @@ struct Encoder : ::testing::Test
 //==============================================================================
 TEST_F (BaseKnob, MouseAndKeyActionsWriteTheirValuesInsideGestures)
 {
-    const ActionRow rows[] = {
+    playRows (registry, hpfFrequency, ui, window.knob, {
         { "drag up 100 (250 pixels cover the range)", 20.0f, dragUp ({ 50, 100 }), { "begin 10", "set 10 66", "set 10 112", "end 10" } },
         { "fine drag with shift", 20.0f, dragUp ({ 50, 100 }, shift), { "begin 10", "set 10 31.5", "set 10 43", "end 10" } },
         { "past the top and back", 200.0f, dragUp ({ 100, 90 }), { "begin 10", "set 10 250", "set 10 240.8", "end 10" } },
@@ -130,18 +148,7 @@ TEST_F (BaseKnob, MouseAndKeyActionsWriteTheirValuesInsideGestures)
         { "reset click", 120.0f, click (command), { "begin 10", "set 10 20", "end 10" } },
         { "typed value", 20.0f, typeValue ("100"), { "begin 10", "end 10", "begin 10", "end 10", "set 10 100" } },
         { "typed value beyond any number", 50.0f, typeValue ("1e999"), { "begin 10", "end 10", "begin 10", "end 10" } },
-    };
-
-    for (auto& row : rows)
-    {
-        registry.setParamValue (nullptr, hpfFrequency, row.startValue);
-        qvtest::RegistryRecorder recorder (registry, { hpfFrequency });
-
-        row.action (ui, window.knob);
-
-        EXPECT_EQ (recorder.log, row.expected) << row.name;
-        EXPECT_EQ (registry.getGestureCount (hpfFrequency), 0) << row.name;
-    }
+    });
 }
 
 TEST_F (BaseKnob, ResetClickIgnoresTheDragThatFollows)
@@ -224,7 +231,7 @@ TEST_F (Encoder, MouseAndKeyActionsWriteTheirValuesInsideGestures)
         ui.release (caption, at.translated (0, -100));
     };
 
-    const ActionRow rows[] = {
+    playRows (registry, loBoost, ui, panel.loBoostKnob, {
         { "drag up 100 (500 pixels cover the range)", 0.0f, dragUp ({ 50, 100 }), { "begin 1", "set 1 1", "set 1 2", "end 1" } },
         { "fine drag with shift", 0.0f, dragUp ({ 100, 200 }, shift), { "begin 1", "set 1 0.5", "set 1 1", "end 1" } },
         { "past the top and back", 9.0f, dragUp ({ 100, 80 }), { "begin 1", "set 1 10", "set 1 9.6", "end 1" } },
@@ -240,21 +247,7 @@ TEST_F (Encoder, MouseAndKeyActionsWriteTheirValuesInsideGestures)
         { "typed text", 3.0f, typeValue ("abc"), { "begin 1", "end 1", "begin 1", "end 1" } },
         { "typed run of digits beyond any number", 3.0f, typeValue (juce::String::repeatedString ("9", 60)),
           { "begin 1", "end 1", "begin 1", "end 1" } },
-    };
-
-    for (auto& row : rows)
-    {
-        registry.setParamValue (nullptr, loBoost, row.startValue);
-        qvtest::RegistryRecorder recorder (registry, { loBoost });
-
-        row.action (ui, panel.loBoostKnob);
-
-        EXPECT_EQ (recorder.log, row.expected) << row.name;
-        EXPECT_EQ (registry.getGestureCount (loBoost), 0) << row.name;
-        EXPECT_EQ (panel.loBoostKnob.valueLabel.getText(), juce::String (registry.getParamValue (loBoost), 1)) << row.name;
-
-        panel.loBoostKnob.valueLabel.hideEditor (true);
-    }
+    });
 }
 
 TEST_F (Encoder, DoubleClickOpensTheValueEditorWhichStaysWhenThePointerLeaves)
