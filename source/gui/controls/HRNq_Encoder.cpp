@@ -92,11 +92,6 @@ void HRNq_Encoder::capturePressSpin (const juce::MouseEvent& e)
     pressY = e.position.y;
 }
 
-void HRNq_Encoder::mouseDown (const juce::MouseEvent& e)
-{
-    pressKnob (e);
-}
-
 void HRNq_Encoder::turnFace (float travel)
 {
     const auto index = (size_t) lafIndex;

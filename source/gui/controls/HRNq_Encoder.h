@@ -20,7 +20,6 @@ public:
     HRNq_Encoder();
     ~HRNq_Encoder() override;
 
-    void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void lookAndFeelChanged() override;

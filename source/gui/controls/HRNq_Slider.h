@@ -100,7 +100,9 @@ public:
     bool resetClick = false;
     bool movedSincePress = false;   ///< drags count once the mouse has left the press point
 
-    /** Modifier keys (without mouse buttons) of a reset-click and of a fine drag. */
+    /** Modifier keys (without mouse buttons) of a reset-click and of a fine drag, matched
+        exactly. The window sets them by the host's plug-in format; they hide the slider
+        base's reset mask, which the knobs do not use. */
     int resetModifiers = juce::ModifierKeys::commandModifier;
     int fineModifiers = juce::ModifierKeys::shiftModifier;
 
