@@ -1,7 +1,8 @@
 // Writes the plug-in window as PNG files, to look at what is drawn:
 //   qv_window_screenshots <folder>
 // Both finishes at scale 1 and 2, the normal one at 1.25 (where positions fall
-// between pixels), and scale 1 with every panel shown.
+// between pixels) and with every knob's value showing, and scale 1 with every
+// panel shown.
 #include "EditorHarness.h"
 #include "MessageLoop.h"
 #include "Screenshot.h"
@@ -46,6 +47,11 @@ int main (int argc, char** argv)
     window.setValue (ParamData::limitedEdition, false);
     window.setValue (ParamData::scaleFactor, 1.25);
     save ("normal-scale1.25");
+
+    // What the chart shows while it points at every band: all six value read-outs.
+    window.setValue (ParamData::mouseOverParam, 0x2 | 0x4 | 0x10 | 0x20 | 0x80 | 0x200);
+    save ("values-scale1.25");
+    window.setValue (ParamData::mouseOverParam, 0x80000);
 
     window.setValue (ParamData::scaleFactor, 1.0);
     window.setValue (ParamData::snapshotVisible, true);
