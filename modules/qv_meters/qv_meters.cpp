@@ -5,3 +5,5 @@
 #include "engine/qv_FftFrameConsumer.cpp"
 #include "engine/qv_FftSpectrumRouting.cpp"
 #include "engine/qv_FftProcessor.cpp"
+#include "chart/qv_FftChartBuilder.cpp"
+#include "ruler/qv_FftRuller.cpp"
