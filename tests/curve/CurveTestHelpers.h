@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "curve/CppDrawFunctions.h"
+#include "PassiveNetworkReference.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -10,17 +11,7 @@
 
 namespace curvetest
 {
-/** The component value a leaf holds, read from the slot its kind keeps it in. */
-inline double leafValue (const CircuitElement& e)
-{
-    switch (e.type)
-    {
-        case elementResistor:  return e.num[0];
-        case elementCapacitor: return e.den[1];
-        case elementInductor:  return e.num[1];
-        default:               ADD_FAILURE() << "not a leaf"; return 0.0;
-    }
-}
+using qvtest::leafValue;
 
 /** The eight settings, applied through the band setters (knobs 0..10, Hz). */
 struct Settings
