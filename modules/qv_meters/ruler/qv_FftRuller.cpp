@@ -52,11 +52,7 @@ void QvFftRuller::setChartRulerBounds (const int&, const int&, const int& width,
 
 void QvFftRuller::drawRullerOnlySpecial (Graphics& g)
 {
-    if (consume (specialDirty))
-        updateSpecialPath (specialPath);
-
-    g.setColour (specialColour);
-    fillIfVisible (g, specialPath);
+    drawLayer (g, specialDirty, specialPath, &QvFftRuller::updateSpecialPath, specialColour);
 }
 
 void QvFftRuller::drawRullerOnlyCursor (Graphics& g)
@@ -90,20 +86,24 @@ void QvFftRuller::drawRullerOnlyCursor (Graphics& g)
 
 void QvFftRuller::drawRullerOnlyLines (Graphics& g)
 {
-    if (consume (linesDirty))
-        updateLinesPath (linesPath);
-
-    g.setColour (linesColour);
-    fillIfVisible (g, linesPath);
+    drawLayer (g, linesDirty, linesPath, &QvFftRuller::updateLinesPath, linesColour);
 }
 
 void QvFftRuller::drawRullerOnlyText (Graphics& g)
 {
-    if (consume (textDirty))
-        updateTextPath (textPath);
+    drawLayer (g, textDirty, textPath, &QvFftRuller::updateTextPath, textColour);
+}
 
-    g.setColour (textColour);
-    fillIfVisible (g, textPath);
+void QvFftRuller::drawLayer (Graphics& g, std::atomic<bool>& dirty, Path& path,
+                             void (QvFftRuller::*update) (Path&), Colour colour)
+{
+    auto expected = true;
+
+    if (dirty.compare_exchange_strong (expected, false))
+        (this->*update) (path);
+
+    g.setColour (colour);
+    fillIfVisible (g, path);
 }
 
 //==============================================================================
@@ -289,12 +289,6 @@ void QvFftRuller::fillIfVisible (Graphics& g, const Path& path)
         return;
 
     g.fillPath (path);
-}
-
-bool QvFftRuller::consume (std::atomic<bool>& flag) noexcept
-{
-    auto expected = true;
-    return flag.compare_exchange_strong (expected, false);
 }
 
 void QvFftRuller::addLabels (Path& path, const Font& font, const std::vector<Label>& labels)

@@ -151,8 +151,9 @@ protected:
     /** Fills a path unless the clip or the path is empty. */
     static void fillIfVisible (Graphics& g, const Path& path);
 
-    /** Clears a raised flag and reports whether it was raised. */
-    static bool consume (std::atomic<bool>& flag) noexcept;
+    /** Rebuilds a layer's path with update if its flag is raised (clearing
+        the flag), then fills it in colour. */
+    void drawLayer (Graphics& g, std::atomic<bool>& dirty, Path& path, void (QvFftRuller::*update) (Path&), Colour colour);
 
     /** Appends every label's glyph outlines in font to path. */
     static void addLabels (Path& path, const Font& font, const std::vector<Label>& labels);
