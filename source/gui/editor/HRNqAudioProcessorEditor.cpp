@@ -48,7 +48,8 @@ HRNqAudioProcessorEditor::HRNqAudioProcessorEditor (HRNqPluginInstance& owner, H
     : QvPluginEditor (owner),
       instance (owner),
       paramsManager (registry),
-      mainView (registry, lookAndFeel)
+      mainView (registry, lookAndFeel),
+      chartPanel (registry)
 {
     editorParams.add (new EditorParamData { 1.0, {} });
     guiScaleParamId = 0;
@@ -65,6 +66,10 @@ HRNqAudioProcessorEditor::HRNqAudioProcessorEditor (HRNqPluginInstance& owner, H
 
     addChildComponent (chartView);
     chartView.addMouseListener (this, true);
+
+    chartPanel.setChartFrequencyRange ({ 10.0f, 35000.0f });
+    chartPanel.setChartGainRange ({ -20.0f, 20.0f });
+    chartView.addAndMakeVisible (chartPanel);
 
     addAndMakeVisible (menuBar);
     menuBar.setAlwaysOnTop (true);
@@ -152,6 +157,7 @@ void HRNqAudioProcessorEditor::resized()
     const auto snapshotsShown = (bool) paramsManager.getNonAutomatableParamValue (snapshotVisible);
     chartView.setBounds (0, juce::roundToInt (0.5 * s * (snapshotsShown ? 624.0 : 444.0)), w,
                          juce::roundToInt (s * chartDesignHeights[getAnalyserHeightIndex()]));
+    chartPanel.setBounds (chartView.getLocalBounds());
 
     const auto hintHeight = juce::roundToInt (40.0 * s);
     hintBar.setBounds (0, h - hintHeight, w, hintHeight);

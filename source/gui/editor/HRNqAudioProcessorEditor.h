@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/chart/ChartPanel.h"
 #include "gui/controls/HRNq_LAF.h"
 #include "gui/editor/MainView.h"
 
@@ -66,10 +67,12 @@ public:
 
     // Plain places for the panels that follow, laid out by this window's rules:
     // the sliding snapshot strip, the chart view (analyser under the EQ chart),
-    // the menu bar, the hint bar and the resize corner.
+    // the menu bar, the hint bar and the resize corner. The EQ chart fills the
+    // chart view.
     juce::Component snapshotsPanel;
     MainView mainView;
     juce::Component chartView;
+    ChartPanel chartPanel;
     juce::Component menuBar;
     juce::Component hintBar;
     juce::Component resizeCorner;

@@ -2,7 +2,8 @@
 //   qv_window_screenshots <folder>
 // Both finishes at scale 1 and 2, the normal one at 1.25 (where positions fall
 // between pixels) and with every knob's value showing, and scale 1 with every
-// panel shown.
+// panel shown; then the EQ chart at scales 1 and 2: idle, with a band pointed at
+// and pressed (its value box showing), and while a band is auditioned.
 #include "EditorHarness.h"
 #include "MessageLoop.h"
 #include "Screenshot.h"
@@ -19,7 +20,7 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI framework;
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
 
-    qvtest::EditorHarness window (false);
+    qvtest::EditorHarness window;   // on the desktop, so the chart's fades run
     int failures = 0;
 
     const auto save = [&] (const juce::String& name)
@@ -59,6 +60,67 @@ int main (int argc, char** argv)
     window.setValue (ParamData::analyserHeight, 2);
     window.setValue (ParamData::hintsVisible, true);
     save ("all-panels-scale1");
+
+    // The chart with every band moved away from its default, the mouse over the window.
+    auto& registry = window.registry();
+    const std::pair<int, float> settings[] = { { ParamData::hpfEngage, 1.0f }, { ParamData::hpfFrequency, 80.0f },
+                                               { ParamData::lpfEngage, 1.0f }, { ParamData::lpfSlope, 1.0f },
+                                               { ParamData::lpfFrequency, 12000.0f }, { ParamData::loBoost, 6.0f },
+                                               { ParamData::loCut, 3.0f }, { ParamData::loHz, 2.0f },
+                                               { ParamData::hiBoost, 5.0f }, { ParamData::hiBoostKHz, 4.0f },
+                                               { ParamData::hiBoostCurve, 4.0f }, { ParamData::hiCut, 4.0f },
+                                               { ParamData::hiCutKHz, 1.0f } };
+
+    for (auto [id, value] : settings)
+        registry.setParamValue (nullptr, id, value);
+
+    window.setValue (ParamData::snapshotVisible, false);
+    window.setValue (ParamData::analyserHeight, 1);
+    window.setValue (ParamData::mouseOverEditor, true);
+
+    const auto settle = [] { qvtest::pumpMessages (400); };   // lets the chart's fades end
+
+    // The window's own pixels around a band's handle and value box.
+    const auto saveCloseUp = [&] (const juce::String& name, int band)
+    {
+        auto& editor = window.editor();
+        const auto* handle = editor.chartPanel.getHandle (band);
+        const auto centre = editor.getLocalPoint (&editor.chartPanel, handle->bounds.getCentre()).roundToInt();
+        const auto reach = juce::roundToInt (110 * editor.getScale());
+        const auto file = folder.getChildFile (name + ".png");
+        const auto ok = qvtest::saveScreenshot (editor, juce::Rectangle<int> (2 * reach, 2 * reach).withCentre (centre), file, 1.0f);
+        std::cout << (ok ? "wrote " : "could not write ") << file.getFullPathName() << std::endl;
+        failures += ok ? 0 : 1;
+    };
+
+    for (auto scale : { 1.0, 2.0 })
+    {
+        const auto suffix = "-scale" + juce::String ((int) scale);
+        window.setValue (ParamData::scaleFactor, scale);
+        window.setValue (ParamData::mouseOverFilter, (int) ParamData::noHandle);
+        window.setValue (ParamData::mouseDragFilter, (int) ParamData::noHandle);
+        settle();
+        save ("chart" + suffix);
+
+        window.setValue (ParamData::mouseOverFilter, (int) ParamData::hiBoostHandle);
+        window.setValue (ParamData::mouseDragFilter, (int) ParamData::hiBoostHandle);
+        settle();
+        save ("chart-hi-boost-pressed" + suffix);
+        saveCloseUp ("chart-hi-boost-close-up" + suffix, ParamData::hiBoostHandle);
+
+        window.setValue (ParamData::mouseOverFilter, (int) ParamData::loCutHandle);
+        window.setValue (ParamData::mouseDragFilter, (int) ParamData::noHandle);
+        settle();
+        save ("chart-lo-cut-hovered" + suffix);
+        saveCloseUp ("chart-lo-cut-close-up" + suffix, ParamData::loCutHandle);
+
+        window.setValue (ParamData::auditingOption, true);
+        window.setValue (ParamData::filterAudition, (int) ParamData::auditionHiBoost);
+        settle();
+        save ("chart-audition-hi-boost" + suffix);
+        window.setValue (ParamData::filterAudition, (int) ParamData::auditionNone);
+        window.setValue (ParamData::auditingOption, false);
+    }
 
     return failures;
 }

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/**
+    A node of the chart's tree of curves. A node is no component: it paints into
+    the graphics context of the tree's root component, and everything happens on
+    the message thread.
+
+    A node owns its children, hands ranges, sizes, listening and animation down
+    to them, and reports every visible change upwards through childGraphChanged,
+    which the root answers with a repaint.
+*/
+class GraphNode
+{
+public:
+    GraphNode() = default;
+
+    /** Deletes the children, the last one first. */
+    virtual ~GraphNode();
+
+    /** Takes ownership of node and makes this node its parent; null is ignored. */
+    virtual void addNode (std::unique_ptr<GraphNode> node);
+
+    /** Stores the chart's gain range in dB, and hands it to every child when propagate is set. */
+    virtual void setChartGainRange (juce::Range<float> range, bool propagate);
+
+    /** Stores the chart's frequency range in Hz, and hands it to every child when propagate is set. */
+    virtual void setChartFrequencyRange (juce::Range<float> range, bool propagate);
+
+    /** Stores the graph size in pixels, and hands it to every child when propagate is set. */
+    virtual void setGraphSize (int newWidth, int newHeight, bool propagate);
+
+    /** A child's look or paths changed: tells the parent, up to the root. */
+    virtual void childGraphChanged (GraphNode* child);
+
+    /** Rebuilds the node's paths from what it knows. */
+    virtual void recalculatePath() = 0;
+
+    /** Reads every value the node draws from the registry and rebuilds. */
+    virtual void recallAllParams() {}
+
+    /** Paints the node (and what it shows of its children). */
+    virtual void paintGraph (juce::Graphics& g) = 0;
+
+    /** Registers with (true) or leaves (false) the registry's listener lists of this node alone. */
+    virtual void updateListenersImplementation (bool /*on*/) {}
+
+    /** Moves every fade by elapsedMs milliseconds; here only handed to the children. */
+    virtual void performAnimation (double elapsedMs);
+
+    /** Ends every fade on its target; here only handed to the children. */
+    virtual void onAnimationEnd();
+
+    /** This node's listening, then that of every child, in child order. */
+    void updateListeners (bool on);
+
+    GraphNode* parent = nullptr;                        ///< not owned; null at the root
+    juce::OwnedArray<GraphNode> children;
+    juce::Range<float> gainRange { 0.0f, 0.0f };        ///< dB
+    juce::Range<float> frequencyRange { 10.0f, 50000.0f };  ///< Hz
+    int width = 0, height = 0;                          ///< graph size, pixels
+    float scale = 1.0f;                                 ///< GUI scale; the unit of stroke thickness
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GraphNode)
+};

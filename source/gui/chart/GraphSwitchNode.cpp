@@ -1,0 +1,7 @@
+#include "gui/chart/GraphSwitchNode.h"
+
+void GraphSwitchNode::paintGraph (juce::Graphics& g)
+{
+    if (auto* current = children[currentIndex])
+        current->paintGraph (g);
+}

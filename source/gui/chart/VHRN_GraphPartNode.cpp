@@ -1,0 +1,61 @@
+#include "gui/chart/VHRN_GraphPartNode.h"
+
+VHRN_GraphPartNode::VHRN_GraphPartNode (int bandBit, juce::Colour c)
+    : GraphColouredNode (c), bandId (bandBit)
+{
+}
+
+void VHRN_GraphPartNode::setChartGainRange (juce::Range<float> range, bool propagate)
+{
+    GraphColouredNode::setChartGainRange (range, propagate);
+    jassert (handle != nullptr);
+
+    if (handle != nullptr)
+        handle->setChartGainRange (range);
+}
+
+void VHRN_GraphPartNode::setChartFrequencyRange (juce::Range<float> range, bool propagate)
+{
+    GraphColouredNode::setChartFrequencyRange (range, propagate);
+    jassert (handle != nullptr);
+
+    if (handle != nullptr)
+        handle->setChartFreqRange (range);
+}
+
+void VHRN_GraphPartNode::setGraphSize (int newWidth, int newHeight, bool propagate)
+{
+    GraphColouredNode::setGraphSize (newWidth, newHeight, propagate);
+
+    if (handle == nullptr)
+        return;
+
+    handle->chartWidth = newWidth;
+    handle->chartHeight = newHeight;
+
+    if (auto* box = handle->valueBox.get())
+    {
+        const auto s = (double) handle->scale;
+        const auto boxHeight = bandId == ParamData::hiBoostHandle ? 54.0 : 36.0;
+        box->setSize (juce::roundToInt (85.0 * s), juce::roundToInt (boxHeight * s));
+    }
+
+    if (handle->canBePlaced())
+        handle->updateHandlePosition();
+}
+
+void VHRN_GraphPartNode::performAnimation (double elapsedMs)
+{
+    GraphColouredNode::performAnimation (elapsedMs);
+
+    if (handle != nullptr)
+        handle->performAnimation (elapsedMs);
+}
+
+void VHRN_GraphPartNode::onAnimationEnd()
+{
+    GraphColouredNode::onAnimationEnd();
+
+    if (handle != nullptr)
+        handle->onAnimationEnd();
+}
