@@ -38,8 +38,24 @@ void RegistryRecorder::paramGestureChanged (int id, bool starting)
     log.push_back ((starting ? "begin " : "end ") + std::to_string (id));
 }
 
+juce::String RegistryRecorder::format (const juce::var& value)
+{
+    if (auto* elements = value.getArray())
+    {
+        juce::StringArray parts;
+
+        for (auto& element : *elements)
+            parts.add (format (element));
+
+        return "[" + parts.joinIntoString (", ") + "]";
+    }
+
+    // Numbers with six significant digits, as parameter values are written.
+    return value.isDouble() ? juce::String ((double) value) : value.toString();
+}
+
 void RegistryRecorder::nonAutomatableParamValueChanged (int id, juce::var value)
 {
-    log.push_back ("na " + std::to_string (id) + " " + value.toString().toStdString());
+    log.push_back ("na " + std::to_string (id) + " " + format (value).toStdString());
 }
 } // namespace qvtest

@@ -11,7 +11,9 @@ namespace qvtest
     Listens to chosen ids of a registry and writes down, in order, what it hears:
     "begin 1" and "end 1" for a host gesture opening and closing on parameter 1,
     "set 1 2.5" for a value of parameter 1, "na 42 -1" for a non-automatable
-    value. Tests compare the log with a table of what a user action must produce.
+    value ("na 52 [60, 7]" for an array). Numbers are written with six
+    significant digits. Tests compare the log with a table of what a user action
+    must produce.
 */
 class RegistryRecorder : private juce::QvParamsManager::AutomatableParamListener,
                          private juce::QvParamsManager::NonAutomatableParamListener
@@ -22,6 +24,9 @@ public:
 
     /** What was heard since the last take, which it clears. */
     std::vector<std::string> take();
+
+    /** A value as the log writes it. */
+    static juce::String format (const juce::var& value);
 
     std::vector<std::string> log;
 
