@@ -1,13 +1,14 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "gui/controls/SliderValueTextBox.h"
 
 /**
     One value line of a chart value box. Its box configures it; a double-click
-    on its band's handle opens its editor, which is transparent and unframed so
-    that typing happens on the box's own background.
+    on its band's handle opens its editor, which, like a knob's, is transparent
+    and unframed so that typing happens on the box's own background, in the
+    box's light text colour.
 */
-class HandleValueTextBox : public juce::Label
+class HandleValueTextBox : public SliderValueTextBox
 {
 public:
     HandleValueTextBox() = default;

@@ -210,25 +210,8 @@ void PassivePartGraphNode::paramValueChanged (int id, float value)
 
 void PassivePartGraphNode::nonAutomatableParamValueChanged (int id, juce::var value)
 {
-    switch (id)
-    {
-        case scaleFactor:
-            scale = ChartGeometry::scaleFrom (value, scale);
-            recalculatePath();
-            return;
-
-        case mouseOverEditor:   isOverEditor = (bool) value; break;
-        case mouseOverFilter:   isHovered = ((int) value & bandId) != 0; break;
-        case mouseDragFilter:   isPressed = ((int) value & bandId) != 0; break;
-
-        default:
-            if (id == band.dragMessageId)
-                applyDragMessage (value);
-
-            return;
-    }
-
-    updateGraphAlphaColour();
+    if (! followChartState (id, value) && id == band.dragMessageId)
+        applyDragMessage (value);
 }
 
 void PassivePartGraphNode::applyDragMessage (const juce::var& message)

@@ -1,4 +1,7 @@
 #include "gui/chart/VHRN_GraphPartNode.h"
+#include "gui/chart/ChartGeometry.h"
+
+using namespace ParamData;
 
 VHRN_GraphPartNode::VHRN_GraphPartNode (int bandBit, juce::Colour c)
     : GraphColouredNode (c), bandId (bandBit)
@@ -58,4 +61,25 @@ void VHRN_GraphPartNode::onAnimationEnd()
 
     if (handle != nullptr)
         handle->onAnimationEnd();
+}
+
+bool VHRN_GraphPartNode::followChartState (int id, const juce::var& value)
+{
+    switch (id)
+    {
+        case scaleFactor:
+            scale = ChartGeometry::scaleFrom (value, scale);
+            recalculatePath();
+            return true;
+
+        case mouseOverEditor:   isOverEditor = (bool) value; break;
+        case mouseOverFilter:   isHovered = ((int) value & bandId) != 0; break;
+        case mouseDragFilter:   isPressed = ((int) value & bandId) != 0; break;
+
+        default:
+            return false;
+    }
+
+    updateGraphAlphaColour();
+    return true;
 }

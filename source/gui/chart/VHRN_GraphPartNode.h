@@ -23,6 +23,11 @@ public:
     void performAnimation (double elapsedMs) override;
     void onAnimationEnd() override;
 
+    /** Follows "SCALE FACTOR" and where the mouse is ("MOUSE OVER EDITOR",
+        "MOUSE OVER FILTER", "MOUSE DRAG FILTER", as band bits); false for any
+        other id, which the band's own class handles. */
+    bool followChartState (int id, const juce::var& value);
+
     /** Creates the band's handle and value box, replacing any previous one. */
     virtual void defineHandle() = 0;
 
