@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include "ChartWindow.h"
+#include "PassiveNetworkReference.h"
+#include "curve/CppDrawFunctions.h"
+
+using namespace ParamData;
+
+namespace
+{
+constexpr int chartWidth = 1200;    // 10 Hz … 100 kHz, 300 columns a decade
+const std::vector<int> probeColumns { 0, 90, 210, 300, 390, 600, 750, 870, 930, 1000, 1110, 1199 };
+
+/** Frequency in Hz of a pixel column of the fixture's chart. */
+double hzOfColumn (int column)      { return 10.0 * std::pow (10.0, column / 300.0); }
+
+double decibels (double gain)       { return 20.0 * std::log10 (gain); }
+
+/** The unit's passive network alone at one frequency, with the given band
+    settings (knobs 0 … 10, frequencies in Hz), in dB, worked out from the
+    impedances of its components. */
+struct PassiveSettings
+{
+    float loBoost = 0, loCut = 0, loHz = 20, hiBoost = 0, hiBoostCurve = 0, hiBoostHz = 3000, hiCut = 0, hiCutHz = 5000;
+};
+
+double passiveDb (const PassiveSettings& s, double hz)
+{
+    VarnelStructCPP model;
+    initializeVarnel (&model);
+    model.setLoCut (s.loCut);
+    model.setLoBoost (s.loBoost);
+    model.setLoFreq (s.loHz);
+    model.setHiCut (s.hiCut);
+    model.setHiCutFreq (s.hiCutHz);
+    model.setHiBoost (s.hiBoost);
+    model.setHiBoostCurve (s.hiBoostCurve);
+    model.setHiBoostFreq (s.hiBoostHz);
+
+    const auto gain = qvtest::referenceResponse (model.network, juce::MathConstants<double>::twoPi * hz);
+    freeVarnel (&model);
+    return decibels (gain);
+}
+
+/** A digital section (0 off, else 1 or 2 equal stages) at 88.2 kHz, in dB. */
+double sectionDb (bool highPass, double cutoff, int stages, double hz)
+{
+    if (stages == 0)
+        return 0.0;
+
+    constexpr double rate = 88200.0;
+    auto coefficients = highPass ? juce::dsp::IIR::Coefficients<double>::makeHighPass (rate, cutoff, 0.707)
+                                 : juce::dsp::IIR::Coefficients<double>::makeLowPass (rate, cutoff, 0.707);
+    return stages * decibels (coefficients->getMagnitudeForFrequency (hz, rate));
+}
+
+struct ChartCurves : ::testing::Test
+{
+    qvtest::ChartWindow chart { qvtest::ChartWindow::Axes { chartWidth, 400 }, false };
+    HRNqParamsManager& registry = chart.registry();
+    ChannelGraphNode& channel = *chart.panel().getChannel();
+
+    void set (const std::vector<std::pair<int, float>>& values)
+    {
+        for (auto [id, value] : values)
+            registry.setParamValue (nullptr, id, value);
+    }
+
+    const float* bandCurve (int band)   { return channel.partNodes.at (band)->getCurve(); }
+};
+} // namespace
+
+//==============================================================================
+TEST_F (ChartCurves, TotalIsHighPassTimesLowPassTimesThePassiveNetwork)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<std::pair<int, float>> params;
+        int hpfStages; double hpfHz; int lpfStages; double lpfHz;
+        PassiveSettings passive;
+    };
+
+    const std::vector<Row> rows {
+        { "filters off, every knob at 0",
+          { { hpfEngage, 0 }, { lpfEngage, 0 }, { loBoost, 0 }, { loCut, 0 }, { hiBoost, 0 }, { hiCut, 0 }, { hiBoostCurve, 0 } },
+          0, 0, 0, 0, {} },
+        { "HPF 12 dB/oct at 100 Hz, LPF 24 dB/oct at 5 kHz, LO BOOST 7 at 60 Hz, HI CUT 4 at 10 kHz",
+          { { hpfEngage, 1 }, { hpfSlope, 0 }, { hpfFrequency, 100 }, { lpfEngage, 1 }, { lpfSlope, 1 }, { lpfFrequency, 5000 },
+            { loBoost, 7 }, { loHz, 2 }, { hiCut, 4 }, { hiCutKHz, 1 } },
+          1, 100, 2, 5000, { 7, 0, 60, 0, 0, 3000, 4, 10000 } },
+        { "HPF 24 dB/oct at 250 Hz, LPF 12 dB/oct at 20 kHz, LO CUT 10 at 100 Hz, HI BOOST 8 curve 3 at 20 kHz",
+          { { hpfEngage, 1 }, { hpfSlope, 1 }, { hpfFrequency, 250 }, { lpfEngage, 1 }, { lpfSlope, 0 }, { lpfFrequency, 20000 },
+            { loBoost, 0 }, { loCut, 10 }, { loHz, 3 }, { hiCut, 0 }, { hiBoost, 8 }, { hiBoostCurve, 3 }, { hiBoostKHz, 8 } },
+          2, 250, 1, 20000, { 0, 10, 100, 8, 3, 20000, 0, 10000 } },
+        { "slope set with the filter off, HI BOOST at its top position",
+          { { hpfEngage, 0 }, { hpfSlope, 1 }, { lpfEngage, 0 }, { lpfSlope, 1 }, { loCut, 0 }, { hiBoost, 5 },
+            { hiBoostCurve, 10 }, { hiBoostKHz, 9 } },
+          0, 0, 0, 0, { 0, 0, 100, 5, 10, 28000, 0, 10000 } },
+    };
+
+    set ({ { engage, 1 } });
+
+    for (auto& row : rows)
+    {
+        set (row.params);
+
+        for (auto column : probeColumns)
+        {
+            const auto hz = hzOfColumn (column);
+            const auto expected = sectionDb (true, row.hpfHz, row.hpfStages, hz) + sectionDb (false, row.lpfHz, row.lpfStages, hz)
+                                + passiveDb (row.passive, hz);
+            EXPECT_NEAR (channel.getCurve()[column], expected, 0.02) << row.name << ", column " << column << " (" << hz << " Hz)";
+        }
+    }
+}
+
+TEST_F (ChartCurves, KnobValuesOutsideTheirTravelAreDrawnAtItsEnds)
+{
+    set ({ { engage, 1 }, { hpfEngage, 0 }, { lpfEngage, 0 }, { loHz, 1 }, { hiCutKHz, 0 } });
+    const auto curveAt = [this] { return std::vector<float> (channel.getCurve(), channel.getCurve() + chartWidth); };
+
+    // The registry limits its own values, so values beyond the travel reach the
+    // chart only as they would from a host that bypasses it: straight to the node.
+    set ({ { loBoost, 10 }, { hiCut, 0 } });
+    const auto atTheEnds = curveAt();
+    set ({ { loBoost, 5 }, { hiCut, 5 } });
+    ASSERT_NE (curveAt(), atTheEnds);
+    channel.paramValueChanged (loBoost, 14.0f);
+    channel.paramValueChanged (hiCut, -3.0f);
+    EXPECT_EQ (curveAt(), atTheEnds);
+}
+
+TEST_F (ChartCurves, EachPassiveBandDrawsItsOwnContributionAndFollowsItsParameters)
+{
+    // With the filters off and every other knob at 0, a band's own curve is the
+    // whole passive response, so it must equal the total curve.
+    struct Row { const char* name; int band; std::vector<std::pair<int, float>> params; };
+
+    const std::vector<Row> rows {
+        { "LO BOOST 10 at 30 Hz", loBoostHandle, { { loBoost, 10 }, { loHz, 1 } } },
+        { "LO BOOST 3 at 100 Hz", loBoostHandle, { { loBoost, 3 }, { loHz, 3 } } },
+        { "LO CUT 6 at 60 Hz", loCutHandle, { { loCut, 6 }, { loHz, 2 } } },
+        { "HI BOOST 9, curve 0, at 5 kHz", hiBoostHandle, { { hiBoost, 9 }, { hiBoostCurve, 0 }, { hiBoostKHz, 2 } } },
+        { "HI BOOST 9, curve 10, at 16 kHz", hiBoostHandle, { { hiBoost, 9 }, { hiBoostCurve, 10 }, { hiBoostKHz, 7 } } },
+        { "HI CUT 10 at 5 kHz", hiCutHandle, { { hiCut, 10 }, { hiCutKHz, 0 } } },
+        { "HI CUT 2 at 20 kHz", hiCutHandle, { { hiCut, 2 }, { hiCutKHz, 2 } } },
+    };
+
+    set ({ { engage, 1 }, { hpfEngage, 0 }, { lpfEngage, 0 } });
+
+    for (auto& row : rows)
+    {
+        set ({ { loBoost, 0 }, { loCut, 0 }, { hiBoost, 0 }, { hiCut, 0 }, { hiBoostCurve, 0 } });
+        set (row.params);
+
+        auto largest = 0.0f;
+
+        for (int column = 0; column < chartWidth; column += 10)
+        {
+            EXPECT_NEAR (bandCurve (row.band)[column], channel.getCurve()[column], 0.05) << row.name << ", column " << column;
+            largest = juce::jmax (largest, std::abs (bandCurve (row.band)[column]));
+        }
+
+        EXPECT_GT (largest, 1.0f) << row.name << ": the band must show its boost or cut";
+    }
+}
+
+TEST_F (ChartCurves, TheHighPassBandDrawsItsFilterAlone)
+{
+    set ({ { engage, 1 }, { hpfEngage, 1 }, { hpfSlope, 1 }, { hpfFrequency, 180 }, { loBoost, 10 }, { hiCut, 10 } });
+
+    for (auto column : probeColumns)
+        EXPECT_NEAR (bandCurve (hpfHandle)[column], sectionDb (true, 180, 2, hzOfColumn (column)), 0.02) << "column " << column;
+}
+
+TEST_F (ChartCurves, EngageOffFlattensTheTotalAndFadesItsLineOver250Ms)
+{
+    set ({ { engage, 1 }, { hpfEngage, 1 }, { hpfFrequency, 200 }, { loBoost, 8 }, { hiCut, 6 } });
+    chart.advanceFades (300);
+    ASSERT_EQ (channel.line.value, 1.0f);
+    ASSERT_GT (std::abs (channel.getCurve()[300]), 1.0f);
+
+    set ({ { engage, 0 } });
+
+    for (int column = 0; column < chartWidth; ++column)
+        ASSERT_EQ (channel.getCurve()[column], 0.0f) << "column " << column;
+
+    // {ms since the change, line opacity}
+    const std::vector<std::pair<double, float>> fadeOut { { 0, 1.0f }, { 100, 0.88f }, { 125, 0.85f }, { 250, 0.7f }, { 400, 0.7f } };
+    const std::vector<std::pair<double, float>> fadeIn { { 0, 0.7f }, { 50, 0.76f }, { 200, 0.94f }, { 250, 1.0f }, { 400, 1.0f } };
+
+    auto elapsed = 0.0;
+
+    for (auto [at, opacity] : fadeOut)
+    {
+        chart.advanceFades (at - elapsed);
+        elapsed = at;
+        EXPECT_NEAR (channel.line.value, opacity, 0.005) << "off, " << at << " ms";
+    }
+
+    set ({ { engage, 1 } });
+    EXPECT_GT (std::abs (channel.getCurve()[300]), 1.0f);
+    elapsed = 0.0;
+
+    for (auto [at, opacity] : fadeIn)
+    {
+        chart.advanceFades (at - elapsed);
+        elapsed = at;
+        EXPECT_NEAR (channel.line.value, opacity, 0.005) << "on, " << at << " ms";
+    }
+}
+
+TEST_F (ChartCurves, TheTotalIsHighlightedWhileNoBandIsUnderTheMouse)
+{
+    struct Row { const char* name; float engaged; int overFilter; float fill, line; };
+
+    const std::vector<Row> rows {
+        { "engaged, no band", 1, noHandle, 0.1f, 1.0f },
+        { "engaged, HI CUT pointed at", 1, hiCutHandle, 0.0f, 1.0f },
+        { "bypassed, no band", 0, noHandle, 0.05f, 0.7f },
+        { "bypassed, LO BOOST pointed at", 0, loBoostHandle, 0.0f, 0.7f },
+    };
+
+    for (auto& row : rows)
+    {
+        set ({ { engage, row.engaged } });
+        registry.setNonAutomatableParamValue (nullptr, mouseOverFilter, row.overFilter);
+        chart.advanceFades (300);
+        EXPECT_NEAR (channel.fill.value, row.fill, 1e-4) << row.name;
+        EXPECT_NEAR (channel.line.value, row.line, 1e-4) << row.name;
+
+        if (row.overFilter != noHandle)
+            EXPECT_EQ (channel.paintOrder.back(), row.overFilter) << row.name << ": the band pointed at is painted last";
+        else
+            EXPECT_EQ (channel.paintOrder, (std::vector<int> { 1, 2, 4, 8, 16, 32 })) << row.name;
+    }
+}
