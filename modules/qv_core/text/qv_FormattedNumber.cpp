@@ -208,4 +208,12 @@ bool isFormattedToNumber (String& text, String unit)
     return true;
 }
 
+std::optional<float> readFormattedNumber (String text, const String& unit)
+{
+    if (! isFormattedToNumber (text, unit))
+        return {};
+
+    return text.getFloatValue();
+}
+
 } // namespace juce

@@ -19,4 +19,8 @@ namespace juce
 */
 bool isFormattedToNumber (String& text, String unit);
 
+/** The number that text typed into a field of the given unit stands for, by the
+    rules of isFormattedToNumber; nothing when it stands for none. */
+std::optional<float> readFormattedNumber (String text, const String& unit);
+
 } // namespace juce

@@ -87,36 +87,15 @@ void HRNq_Encoder::lookAndFeelChanged()
 void HRNq_Encoder::capturePressSpin (const juce::MouseEvent& e)
 {
     if (lafRegistered)
-        laf->spinAtPress[(size_t) lafIndex]->store (laf->spinTurns[(size_t) lafIndex]);
+        laf->holdSpinAtPress (lafIndex);
 
     pressY = e.position.y;
 }
 
-void HRNq_Encoder::turnFace (float travel)
-{
-    const auto index = (size_t) lafIndex;
-    const auto t = laf->spinAtPress[index]->load() + travel / 100.0f;
-    const auto fraction = t - std::trunc (t);
-    const auto turn = std::trunc (fraction * 100.0f) / 100.0f;
-
-    laf->spinTurns[index] = turn;
-    laf->spinAngles[index] = turn * juce::MathConstants<float>::twoPi;
-}
-
 void HRNq_Encoder::mouseDrag (const juce::MouseEvent& e)
 {
-    if (lafRegistered && ! resetClick && hasMovedSincePress (e))
-    {
-        auto travel = (pressY - e.position.y) * 0.5f;
-
-        if (isModifierSet (e.mods, fineModifiers))
-            travel *= fineFactor;
-
-        turnFace (travel);
-    }
-
-    // Half the base knob's speed: 500 pixels cover the range, and no snapping on the way.
-    dragKnob (e, 0.5f, false);
+    // No snapping on the way: the quantised range places the value.
+    dragTurningKnob (e, lafRegistered ? laf : nullptr, lafIndex, pressY, false);
 }
 
 void HRNq_Encoder::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)

@@ -53,9 +53,6 @@ protected:
     void capturePressSpin (const juce::MouseEvent&) override;
 
 private:
-    /** Stores a new turn of the face, from the press's turn and the mouse travel. */
-    void turnFace (float travel);
-
     bool quantizeKnown = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HRNq_Encoder)

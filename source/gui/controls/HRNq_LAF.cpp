@@ -99,6 +99,25 @@ int HRNq_LAF::addSliderId()
     return knobCount++;
 }
 
+void HRNq_LAF::holdSpinAtPress (int index)
+{
+    if (juce::isPositiveAndBelow (index, knobCount))
+        spinAtPress[(size_t) index]->store (spinTurns[(size_t) index]);
+}
+
+void HRNq_LAF::turnSpinFromPress (int index, float turns)
+{
+    if (! juce::isPositiveAndBelow (index, knobCount))
+        return;
+
+    const auto t = spinAtPress[(size_t) index]->load() + turns;
+    const auto fraction = t - std::trunc (t);
+    const auto turn = std::trunc (fraction * 100.0f) / 100.0f;
+
+    spinTurns[(size_t) index] = turn;
+    spinAngles[(size_t) index] = turn * juce::MathConstants<float>::twoPi;
+}
+
 float HRNq_LAF::getSpinAngle (int index) const noexcept
 {
     return juce::isPositiveAndBelow (index, (int) spinAngles.size()) ? spinAngles[(size_t) index] : startAngle;
@@ -404,6 +423,145 @@ void HRNq_LAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, float sl
     g.drawImageTransformed (ledImage, juce::AffineTransform::translation (-11.7f * s, -11.7f * s - 9.36f * s - knobRadius)
                                           .rotated (theta)
                                           .translated (knobCentre, knobCentre));
+}
+
+//==============================================================================
+void HRNq_LAF::buttonSizeUpdated (const int& size)
+{
+    const auto b = (float) size;
+
+    if (size <= 0 || b == buttonSize)
+        return;
+
+    buttonSize = b;
+    const auto w = (int) roundHalfAwayFromZero (0.7f * b);
+    buttonMargin = roundHalfAwayFromZero (((float) size - (float) w) * 0.5f);
+    shadowOffset = 1.2f * buttonMargin;
+
+    // Every button of every window shares the pictures of the first size rendered.
+    if (fetchFromCache ({ { &buttonBodyImage, buttonBodyId }, { &buttonShadowImage, buttonShadowId },
+                          { &buttonPressImage, buttonPressId }, { &buttonGlowImage, buttonGlowId } }))
+        return;
+
+    const auto n = juce::roundToInt (0.8f * b);
+    const auto wf = (float) w;
+    const auto nf = (float) n;
+
+    buttonShadowImage = juce::Image (juce::Image::ARGB, n, n, true);
+    buttonPressImage = juce::Image (juce::Image::ARGB, w, w, true);
+    buttonBodyImage = juce::Image (juce::Image::ARGB, w, w, true);
+    buttonGlowImage = juce::Image (juce::Image::ARGB, w, w, true);
+
+    {
+        juce::Graphics g (buttonShadowImage);
+        juce::ColourGradient shadow (juce::Colours::black, nf * 0.5f, nf * 0.5f, juce::Colours::transparentBlack, 0.0f, nf * 0.5f, true);
+        shadow.addColour (0.5, juce::Colours::black);
+        g.setGradientFill (shadow);
+        g.fillAll();
+    }
+
+    {
+        juce::Graphics g (buttonPressImage);
+        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x13));
+        g.fillEllipse (0.0f, 0.0f, wf, wf);
+    }
+
+    {
+        juce::Graphics g (buttonBodyImage);
+        const auto half = wf * 0.5f;
+
+        g.setColour (juce::Colour (0xff969696));
+        g.fillEllipse (0.0f, 0.0f, wf, wf);
+
+        juce::ColourGradient rim (juce::Colours::transparentBlack, half, half, juce::Colours::black.withAlpha ((juce::uint8) 0x33), 0.0f, half, true);
+        rim.addColour (0.87, juce::Colours::transparentBlack);
+        g.setGradientFill (rim);
+        g.fillEllipse (0.0f, 0.0f, wf, wf);
+
+        // The highlight: a white sweep ring, of which only the part inside a circle
+        // shifted up and to the right survives, a crescent at the upper right.
+        juce::Image ring (juce::Image::ARGB, w, w, true);
+
+        {
+            juce::Graphics rg (ring);
+            juce::fillConicalGradient (rg, sweepGradient (wf, { { 0.0, 0x00ffffff }, { 0.25, 0xffffffff }, { 0.3, 0xffffffff },
+                                                                { 0.35, 0xffffffff }, { 1.0, 0x00ffffff } }),
+                                       wf, wf, 0.0f, 0.0f, 0.1f * wf);
+        }
+
+        juce::Image crescent (juce::Image::ARGB, w, w, true);
+
+        {
+            juce::Graphics cg (crescent);
+            cg.reduceClipRegion (ellipse (0.3f * wf, -0.3f * wf, wf, wf));
+            cg.drawImageAt (ring, 0, 0);
+        }
+
+        g.drawImageAt (crescent, 0, 0);
+
+        juce::ColourGradient cover (juce::Colour (0xff969696), half, half, juce::Colour (0x00969696), 0.95f * wf, half, true);
+        cover.addColour (0.86, juce::Colour (0xff969696));
+        g.setGradientFill (cover);
+        g.fillAll();
+
+        g.setColour (juce::Colour (0xff5a3232));
+        g.strokePath (ellipse (0.15f * wf, 0.15f * wf, 0.7f * wf, 0.7f * wf),
+                      juce::PathStrokeType (2.0f * wf / 27.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    }
+
+    {
+        juce::Graphics g (buttonGlowImage);
+        const auto half = wf * 0.5f;
+        juce::ColourGradient glow (juce::Colour (0x00ff3b5e), half, half, juce::Colour (0x00ff3b5e), 0.0f, half, true);
+        glow.addColour (0.45, juce::Colour (0x00ff3b5e));
+        glow.addColour (0.7, juce::Colour (0xffff3b5e));
+        glow.addColour (0.95, juce::Colour (0x00ff3b5e));
+        g.setGradientFill (glow);
+        g.fillEllipse (0.0f, 0.0f, wf, wf);
+    }
+
+    juce::ImageCache::addImageToCache (buttonBodyImage, buttonBodyId);
+    juce::ImageCache::addImageToCache (buttonShadowImage, buttonShadowId);
+    juce::ImageCache::addImageToCache (buttonPressImage, buttonPressId);
+    juce::ImageCache::addImageToCache (buttonGlowImage, buttonGlowId);
+}
+
+void HRNq_LAF::drawHardwareButton (juce::Graphics& g, bool isDown)
+{
+    if (! isDown)
+    {
+        const auto shadowAt = (int) shadowOffset;
+        const auto bodyAt = (int) buttonMargin;
+
+        if (buttonShadowImage.isValid())
+            g.drawImageAt (buttonShadowImage, shadowAt, shadowAt);
+
+        if (buttonBodyImage.isValid())
+            g.drawImageAt (buttonBodyImage, bodyAt, bodyAt);
+
+        return;
+    }
+
+    // Pressed, the body sinks a little towards its shadow.
+    const auto shadowAt = (int) (shadowOffset - roundHalfAwayFromZero (0.05f * shadowOffset));
+    const auto sunk = juce::AffineTransform::translation (1.025f * buttonMargin, 1.025f * buttonMargin);
+
+    if (buttonShadowImage.isValid())
+        g.drawImageAt (buttonShadowImage, shadowAt, shadowAt);
+
+    for (auto* picture : { &buttonBodyImage, &buttonPressImage, &buttonGlowImage })
+        if (picture->isValid())
+            g.drawImageTransformed (*picture, sunk);
+}
+
+void HRNq_LAF::drawButtonBackground (juce::Graphics& g, juce::Button&, const juce::Colour&, bool, bool isDown)
+{
+    drawHardwareButton (g, isDown);
+}
+
+void HRNq_LAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton&, bool, bool isDown)
+{
+    drawHardwareButton (g, isDown);
 }
 
 //==============================================================================

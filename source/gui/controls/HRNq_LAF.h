@@ -31,6 +31,13 @@ public:
     /** Registers one more knob's spin state and returns its index (0, 1, 2 ...). */
     int addSliderId();
 
+    /** Keeps the current turn of knob index's face as the start of its next drag. */
+    void holdSpinAtPress (int index);
+
+    /** Turns knob index's face to its turn at the press plus turns (a signed number of
+        revolutions), keeping the fractional part in steps of 1/100 of a turn. */
+    void turnSpinFromPress (int index, float turns);
+
     /** Called by the knobs from resized with their width: recomputes the geometry
         and prepares the pictures of that size. The current size, and 0 (no size
         yet), render nothing. */
@@ -54,6 +61,30 @@ public:
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
 
+    //==============================================================================
+    // The round hardware buttons (the clickable areas of ENGAGE and the switches):
+    // four pictures rendered once per button size, blitted up or pressed.
+
+    /** Image-cache ids of the button pictures. */
+    static constexpr juce::int64 buttonBodyId = 13, buttonShadowId = 14, buttonPressId = 15, buttonGlowId = 16;
+
+    /** Called by the hardware buttons from resized with the side of their clickable
+        areas, in pixels: recomputes the button geometry and prepares its pictures.
+        The size already known renders nothing. */
+    virtual void buttonSizeUpdated (const int& size);
+
+    /** Draws a clickable area: shadow and body while up; while down the body sinks
+        towards its shadow, darkens and shows the red ring. */
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
+                               bool isHighlighted, bool isDown) override;
+    void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool isHighlighted, bool isDown) override;
+
+    juce::Image buttonBodyImage, buttonGlowImage, buttonShadowImage, buttonPressImage;
+    float buttonMargin = 0.0f;     ///< inset of the body in the area, pixels
+    float buttonSize = 2.0f;       ///< the last area size accepted, pixels
+    float shadowOffset = 0.0f;     ///< offset of the shadow in the area, pixels
+
+    //==============================================================================
     void drawLabel (juce::Graphics&, juce::Label&) override;
     juce::Font getLabelFont (juce::Label&) override;
     void fillTextEditorBackground (juce::Graphics&, int width, int height, juce::TextEditor&) override;
@@ -119,5 +150,7 @@ protected:
     juce::QvDeviceScaledImage screenKnobBase, screenSheen;
 
 private:
+    void drawHardwareButton (juce::Graphics&, bool isDown);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HRNq_LAF)
 };

@@ -318,6 +318,21 @@ void HRNq_Slider::dragKnob (const juce::MouseEvent& e, float distanceScale, bool
     setValue (value, juce::sendNotificationSync);
 }
 
+void HRNq_Slider::dragTurningKnob (const juce::MouseEvent& e, HRNq_LAF* look, int spinIndex, float pressY, bool throughSnapValue)
+{
+    if (look != nullptr && ! resetClick && hasMovedSincePress (e))
+    {
+        auto travel = (pressY - e.position.y) * 0.5f;
+
+        if (isModifierSet (e.mods, fineModifiers))
+            travel *= fineFactor;
+
+        look->turnSpinFromPress (spinIndex, travel / 100.0f);
+    }
+
+    dragKnob (e, 0.5f, throughSnapValue);
+}
+
 void HRNq_Slider::mouseDrag (const juce::MouseEvent& e)
 {
     dragKnob (e, 1.0f, true);

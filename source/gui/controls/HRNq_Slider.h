@@ -5,6 +5,7 @@
 #include "gui/controls/SliderValueTextBox.h"
 
 class HRNqParamsManager;
+class HRNq_LAF;
 
 /**
     A front-panel rotary control bound to one automatable parameter.
@@ -123,6 +124,12 @@ protected:
 
     /** The drag shared by every knob; distanceScale 1 moves the range in 250 pixels. */
     void dragKnob (const juce::MouseEvent&, float distanceScale, bool throughSnapValue);
+
+    /** The drag of the knobs whose face turns: unless it is a reset-click, spin entry
+        spinIndex of look (if any) turns one revolution per 200 pixels from pressY (800
+        with the fine keys), and the value moves at half the base speed, 500 pixels
+        covering the range. */
+    void dragTurningKnob (const juce::MouseEvent&, HRNq_LAF* look, int spinIndex, float pressY, bool throughSnapValue);
 
     /** Re-anchors when the mapped proportion passed an end; returns it within 0 .. 1. */
     float reanchorAtEnds (float proportion, float y);

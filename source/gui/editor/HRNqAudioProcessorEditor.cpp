@@ -75,7 +75,7 @@ HRNqAudioProcessorEditor::HRNqAudioProcessorEditor (HRNqPluginInstance& owner, H
     menuBar.setAlwaysOnTop (true);
     menuBar.addMouseListener (this, true);
 
-    for (auto* knob : mainView.getEncoders())
+    for (auto* knob : mainView.getKnobs())
     {
         knob->resetModifiers = resetKeys;
         knob->fineModifiers = fineKeys;
@@ -128,7 +128,16 @@ void HRNqAudioProcessorEditor::calculatePluginHeightAndResizeIt()
     const auto heightIndex = getAnalyserHeightIndex();
 
     const auto h = getDesignHeight (snapshotsShown, analyserOn, heightIndex, hintsShown);
-    layoutState = getLayoutState (snapshotsShown, analyserOn, heightIndex, hintsShown);
+    const auto state = getLayoutState (snapshotsShown, analyserOn, heightIndex, hintsShown);
+
+    // The corner scales between half and double the design size of this layout.
+    if (state != layoutState)
+    {
+        layoutState = state;
+        resizeCorner.setFixedAspectRatio (designWidth / h);
+        resizeCorner.setSizeAndLimits (designWidth, (int) h, designWidth / 2, juce::roundToInt (h / 2.0),
+                                       designWidth * 2, juce::roundToInt (2.0 * h));
+    }
 
     const auto width = juce::roundToInt ((float) designWidth * scale);
     const auto height = juce::roundToInt ((float) h * scale);
@@ -258,6 +267,9 @@ int HRNqAudioProcessorEditor::getControlParameterIndex (juce::Component& compone
 
     if (&component == &mainView.thdFader)       return thd;
     if (&component == &mainView.makeupFader)    return makeup;
+
+    if (isWithin (mainView.digitalFilterPanel))
+        return mainView.digitalFilterPanel.getControlParameterIndex (component);
 
     return snapshotsPanel.isParentOf (&component) ? (int) snapshot : -1;
 }

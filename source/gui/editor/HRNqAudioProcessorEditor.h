@@ -2,6 +2,7 @@
 
 #include "gui/chart/ChartPanel.h"
 #include "gui/controls/HRNq_LAF.h"
+#include "gui/controls/QV_MyResizableCornerComponent.h"
 #include "gui/editor/MainView.h"
 
 class HRNqPluginInstance;
@@ -67,15 +68,14 @@ public:
 
     // Plain places for the panels that follow, laid out by this window's rules:
     // the sliding snapshot strip, the chart view (analyser under the EQ chart),
-    // the menu bar, the hint bar and the resize corner. The EQ chart fills the
-    // chart view.
+    // the menu bar and the hint bar. The EQ chart fills the chart view.
     juce::Component snapshotsPanel;
     MainView mainView;
     juce::Component chartView;
     ChartPanel chartPanel;
     juce::Component menuBar;
     juce::Component hintBar;
-    juce::Component resizeCorner;
+    QV_MyResizableCornerComponent resizeCorner { *this, paramsManager };
 
     int layoutState = 0;
 

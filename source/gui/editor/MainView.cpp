@@ -24,16 +24,25 @@ namespace
         { &MainView::gainKnob,         gain,         "GAIN SLIDER",    "Gain" },
     };
 
-    /** A typed number, or nothing when the text is not one (or not finite). */
+    struct SwitchSetup
+    {
+        HRNq_Switch MainView::* control;
+        int id;
+        const char* title;
+        const char* caption;
+        const char* unit;
+    };
+
+    const SwitchSetup switchSetups[] = {
+        { &MainView::loHzSwitch,       loHz,       "LO FREQUENCY SWITCH",       "Hz",  "Hz" },
+        { &MainView::hiBoostKhzSwitch, hiBoostKHz, "HI BOOST FREQUENCY SWITCH", "KHz", "kHz" },
+        { &MainView::hiCutKhzSwitch,   hiCutKHz,   "HI CUT FREQUENCY SWITCH",   "KHz", "kHz" },
+    };
+
+    /** A typed number, or nothing when the text is not one. */
     std::optional<float> parseTypedNumber (const juce::String& text)
     {
-        auto normalised = text;
-
-        if (! juce::isFormattedToNumber (normalised, {}))
-            return {};
-
-        const auto number = normalised.getFloatValue();
-        return std::isfinite (number) ? std::optional<float> (number) : std::nullopt;
+        return juce::readFormattedNumber (text, {});
     }
 }
 
@@ -41,6 +50,27 @@ namespace
 MainView::MainView (HRNqParamsManager& registry, HRNq_LAF& laf)
     : paramsManager (registry), lookAndFeel (laf)
 {
+    engageButton.setTitle ("ENGAGE");
+    engageButton.setLookAndFeel (&lookAndFeel);
+    engageButton.descrLabel.setText ("ENGAGE", juce::dontSendNotification);
+    engageButton.defineButtonParam (paramsManager, engage);
+
+    for (auto& setup : switchSetups)
+    {
+        auto& control = this->*(setup.control);
+        const auto labels = HRNqParamsManager::getChoicesForId (setup.id);
+        juce::StringArray units;
+
+        for (int i = 0; i < labels.size(); ++i)
+            units.add (setup.unit);
+
+        control.setTitle (setup.title);
+        control.setLookAndFeel (&lookAndFeel);
+        control.descrLabel.setText (setup.caption, juce::dontSendNotification);
+        control.setDiodeLabelsText (labels, units);
+        control.defineButtonParam (paramsManager, setup.id);
+    }
+
     setSlidersTextboxFunctions();
 
     for (auto& setup : encoderSetups)
@@ -52,17 +82,28 @@ MainView::MainView (HRNqParamsManager& registry, HRNq_LAF& laf)
         knob.setName (setup.name);
     }
 
+    thdFader.valueLabel.setLookAndFeel (&lookAndFeel);
+    thdFader.setName ("THD");
+    makeupFader.valueLabel.setLookAndFeel (&lookAndFeel);
+    makeupFader.setName ("MAKEUP");
+
     makerLogo.colour = GuiTheme::logoColour;
     productLogo.colour = GuiTheme::logoColour;
     limitedEditionBadge.colour = GuiTheme::logoColour;
 
-    for (auto* place : { &engageButton, &loHzSwitch, &hiBoostKhzSwitch, &hiCutKhzSwitch })
-        addAndMakeVisible (place);
+    for (auto* control : getHardwareButtons())
+        control->addButtonToParent (this);
 
     for (auto* knob : getEncoders())
         knob->addSliderToParent (this, true);
 
-    for (auto* place : { &thdFader, &makeupFader, &digitalFilterPanel, &inputMeter, &outputMeter })
+    for (auto* fader : { &thdFader, &makeupFader })
+    {
+        addAndMakeVisible (fader);
+        addChildComponent (fader->valueLabel);
+    }
+
+    for (auto* place : std::initializer_list<juce::Component*> { &digitalFilterPanel, &inputMeter, &outputMeter })
         addAndMakeVisible (place);
 
     addAndMakeVisible (makerLogo);
@@ -89,11 +130,28 @@ MainView::MainView (HRNqParamsManager& registry, HRNq_LAF& laf)
 MainView::~MainView()
 {
     paramsManager.removeNonAutomatableParamListener (this, limitedEdition);
+
+    for (auto* control : getHardwareButtons())
+        control->setLookAndFeel (nullptr);
+
+    thdFader.valueLabel.setLookAndFeel (nullptr);
+    makeupFader.valueLabel.setLookAndFeel (nullptr);
 }
 
 std::array<HRNq_Encoder*, 6> MainView::getEncoders() noexcept
 {
     return { &loBoostKnob, &loCutKnob, &hiBoostCurveKnob, &hiBoostKnob, &hiCutKnob, &gainKnob };
+}
+
+std::array<HRNq_Slider*, 8> MainView::getKnobs() noexcept
+{
+    return { &loBoostKnob, &loCutKnob, &hiBoostCurveKnob, &hiBoostKnob, &hiCutKnob, &gainKnob,
+             &digitalFilterPanel.hpfKnob, &digitalFilterPanel.lpfKnob };
+}
+
+std::array<HRNq_Button*, 4> MainView::getHardwareButtons() noexcept
+{
+    return { &engageButton, &loHzSwitch, &hiBoostKhzSwitch, &hiCutKhzSwitch };
 }
 
 //==============================================================================
@@ -110,6 +168,16 @@ void MainView::setSlidersTextboxFunctions()
             knob->valueChanged();
             return knob->getValue();
         };
+    }
+
+    for (auto [fader, unit] : { std::pair { &thdFader, "%" }, { &makeupFader, "dB" } })
+    {
+        fader->setValueTextFunctions ([] (double value) { return juce::String ((float) value, 1); },
+                                      [fader, unit = juce::String (unit)] (const juce::String& text)
+                                      {
+                                          const auto number = juce::readFormattedNumber (text, unit);
+                                          return number.has_value() ? (double) *number : fader->getValue();
+                                      });
     }
 
     // HI CUT reads as 0 to 10 along the knob's travel, whatever detent lies there.
@@ -262,6 +330,10 @@ void MainView::nonAutomatableParamValueChanged (int id, juce::var value)
 
     for (auto* knob : getEncoders())
         knob->repaint();
+
+    digitalFilterPanel.filterLaf.setIsLimitedEdition (limited);
+    digitalFilterPanel.hpfKnob.repaint();
+    digitalFilterPanel.lpfKnob.repaint();
 
     limitedEditionBadge.setVisible (limited);
     repaint();

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "core/HRNqParamsManager.h"
+#include "gui/controls/HRN_LevelMeter.h"
+#include "gui/controls/HRN_ThdSlider.h"
+#include "gui/controls/HRNq_DigitalHpfPanel.h"
 #include "gui/controls/HRNq_Encoder.h"
 #include "gui/controls/HRNq_LAF.h"
+#include "gui/controls/HRNq_Switch.h"
 #include "gui/editor/HRN_LimitedEdition.h"
 #include "gui/editor/HRNq_Logo.h"
 #include "gui/editor/QvLogoComponent.h"
@@ -47,21 +51,26 @@ public:
     /** The six band encoders, in parameter order. */
     std::array<HRNq_Encoder*, 6> getEncoders() noexcept;
 
+    /** Every knob of the panel: the six encoders, then the HPF and LPF knobs. */
+    std::array<HRNq_Slider*, 8> getKnobs() noexcept;
+
+    /** The ENGAGE button and the three frequency switches. */
+    std::array<HRNq_Button*, 4> getHardwareButtons() noexcept;
+
     //==============================================================================
     HRNqParamsManager& paramsManager;
     HRNq_LAF& lookAndFeel;
 
-    // Plain places for the controls that follow: the level meters, the ENGAGE
-    // button, the stepped switches, the THD and MAKEUP faders and the digital
-    // filter panel. Each is laid out where its control belongs.
-    juce::Component inputMeter, outputMeter;
-    juce::Component engageButton;
-    juce::Component loHzSwitch, hiBoostKhzSwitch, hiCutKhzSwitch;
+    HRN_LevelMeter inputMeter { paramsManager, HRN_LevelMeter::input };
+    HRN_LevelMeter outputMeter { paramsManager, HRN_LevelMeter::output };
+    HRNq_RealButton engageButton { 1, 1 };
+    HRNq_Switch loHzSwitch { 2, 4 }, hiBoostKhzSwitch { 2, 10 }, hiCutKhzSwitch { 1, 3 };
 
     HRNq_Encoder loBoostKnob, loCutKnob, hiBoostCurveKnob, hiBoostKnob, hiCutKnob, gainKnob;
 
-    juce::Component thdFader, makeupFader;
-    juce::Component digitalFilterPanel;
+    HRN_ThdSlider thdFader { paramsManager, ParamData::thd };
+    HRN_ThdSlider makeupFader { paramsManager, ParamData::makeup };
+    HRNq_DigitalHpfPanel digitalFilterPanel { paramsManager };
 
     juce::Image backgroundImage;
     QvLogoComponent makerLogo;

@@ -58,7 +58,7 @@ TEST_F (FrontPanel, TexturesOfBothFinishes)
     const auto current = cached (MainView::currentBackgroundId);
     EXPECT_EQ (current.getBounds(), juce::Rectangle<int> (0, 0, 2664, 394));
     EXPECT_TRUE (isNormalTexture (current.getPixelAt (1000, 200)));
-    EXPECT_TRUE (isNormalTexture (panelPixel (window, 1200, 100)));
+    EXPECT_TRUE (isNormalTexture (panelPixel (window, 215, 150)));
 }
 
 TEST_F (FrontPanel, LimitedEditionSwitchesTextureKnobsAndBadgeAndBack)
@@ -74,7 +74,7 @@ TEST_F (FrontPanel, LimitedEditionSwitchesTextureKnobsAndBadgeAndBack)
     EXPECT_TRUE (look.isLimitedEdition);
     EXPECT_EQ (look.faceImage.getPixelData(), cached (260).getPixelData());
     EXPECT_TRUE (isLimitedTexture (cached (MainView::currentBackgroundId).getPixelAt (1000, 200)));
-    EXPECT_TRUE (isLimitedTexture (panelPixel (window, 1200, 100)));
+    EXPECT_TRUE (isLimitedTexture (panelPixel (window, 215, 150)));
     EXPECT_LT (panelPixel (window, 943, 118).getBrightness(), 0.3f);    // the GAIN knob's face is dark now
 
     window.setValue (limitedEdition, false);
@@ -82,7 +82,7 @@ TEST_F (FrontPanel, LimitedEditionSwitchesTextureKnobsAndBadgeAndBack)
     EXPECT_FALSE (panel.limitedEditionBadge.isVisible());
     EXPECT_EQ (look.faceImage.getPixelData(), cached (6).getPixelData());
     EXPECT_TRUE (isNormalTexture (cached (MainView::currentBackgroundId).getPixelAt (1000, 200)));
-    EXPECT_TRUE (isNormalTexture (panelPixel (window, 1200, 100)));
+    EXPECT_TRUE (isNormalTexture (panelPixel (window, 215, 150)));
     EXPECT_GT (panelPixel (window, 943, 118).getBrightness(), 0.5f);
 }
 
@@ -110,7 +110,7 @@ TEST_F (FrontPanel, ATextureTheCacheDroppedIsRenderedAgainWhenShown)
 
     EXPECT_TRUE (window.frontPanel().backgroundImage.isValid());
     EXPECT_TRUE (cached (MainView::limitedBackgroundId).isValid());
-    EXPECT_TRUE (isLimitedTexture (panelPixel (window, 1200, 100)));
+    EXPECT_TRUE (isLimitedTexture (panelPixel (window, 215, 150)));
 
     // With every window closed the cache may drop both; the next window renders them again.
     window.closeWindow();
@@ -120,7 +120,7 @@ TEST_F (FrontPanel, ATextureTheCacheDroppedIsRenderedAgainWhenShown)
     EXPECT_TRUE (cached (MainView::limitedBackgroundId).isValid());
 }
 
-TEST_F (FrontPanel, KeyboardFocusMovesAcrossTheKnobsInPanelOrder)
+TEST_F (FrontPanel, KeyboardFocusStartsInTheFilterPanelAndFollowsThePanelOrder)
 {
     qvtest::EditorHarness window (false);
     auto& panel = window.frontPanel();
@@ -136,8 +136,26 @@ TEST_F (FrontPanel, KeyboardFocusMovesAcrossTheKnobsInPanelOrder)
         order.push_back (next);
     }
 
-    const std::vector<juce::Component*> expected { &panel.loBoostKnob, &panel.loCutKnob, &panel.hiBoostCurveKnob,
-                                                   &panel.hiBoostKnob, &panel.hiCutKnob, &panel.gainKnob };
+    // The switches take the keys on their diodes, one stop per position.
+    auto& filters = panel.digitalFilterPanel;
+    std::vector<juce::Component*> expected { &filters.hpfKnob, &filters.lpfKnob };
+    const auto addDiodes = [&expected] (HRNq_Button& control)
+    {
+        for (auto* diode : control.diodes)
+            expected.push_back (diode);
+    };
+
+    addDiodes (filters.hpfSlope);
+    addDiodes (filters.lpfSlope);
+    addDiodes (panel.engageButton);
+    expected.insert (expected.end(), { &panel.loBoostKnob, &panel.loCutKnob });
+    addDiodes (panel.loHzSwitch);
+    expected.insert (expected.end(), { &panel.hiBoostCurveKnob, &panel.hiBoostKnob });
+    addDiodes (panel.hiBoostKhzSwitch);
+    expected.push_back (&panel.hiCutKnob);
+    addDiodes (panel.hiCutKhzSwitch);
+    expected.push_back (&panel.gainKnob);
+
     EXPECT_EQ (order, expected);
 }
 

@@ -3,7 +3,11 @@
 // Both finishes at scale 1 and 2, the normal one at 1.25 (where positions fall
 // between pixels) and with every knob's value showing, and scale 1 with every
 // panel shown; then the EQ chart at scales 1 and 2: idle, with a band pointed at
-// and pressed (its value box showing), and while a band is auditioned.
+// and pressed (its value box showing), and while a band is auditioned. Then the
+// front panel's hardware controls away from their defaults (switches moved, a
+// filter off, meters lit, the pointer over the window) at scales 1 and 2 and in
+// both finishes, with close-ups of its parts on a screen of three times the
+// pixel density.
 #include "EditorHarness.h"
 #include "MessageLoop.h"
 #include "Screenshot.h"
@@ -54,6 +58,57 @@ int main (int argc, char** argv)
     save ("values-scale1.25");
     window.setValue (ParamData::mouseOverParam, 0x80000);
 
+    // The hardware controls away from their defaults.
+
+    for (auto [id, value] : { std::pair { ParamData::engage, 0.0f }, { ParamData::loHz, 2.0f }, { ParamData::hiBoostKHz, 9.0f },
+                              { ParamData::hiCutKHz, 1.0f }, { ParamData::hpfEngage, 1.0f }, { ParamData::hpfSlope, 1.0f },
+                              { ParamData::hpfFrequency, 100.0f }, { ParamData::lpfEngage, 0.0f }, { ParamData::lpfFrequency, 6000.0f },
+                              { ParamData::thd, 65.0f }, { ParamData::makeup, -4.0f } })
+        window.registry().setParamValue (nullptr, id, value);
+
+    for (auto [id, level] : { std::pair { ParamData::hardwareInLevelL, 21.5 }, { ParamData::hardwareInLevelR, 12.0 },
+                              { ParamData::hardwareOutLevelL, 30.0 }, { ParamData::hardwareOutLevelR, -3.0 } })
+        window.setValue (id, level);
+
+    window.setValue (ParamData::mouseOverEditor, true);
+
+    for (auto limited : { false, true })
+    {
+        window.setValue (ParamData::limitedEdition, limited);
+
+        for (auto scale : { 1.0, 2.0 })
+        {
+            window.setValue (ParamData::scaleFactor, scale);
+            save (juce::String (limited ? "limited" : "normal") + "-controls-scale" + juce::String ((int) scale));
+        }
+    }
+
+    window.setValue (ParamData::limitedEdition, false);
+    window.setValue (ParamData::scaleFactor, 1.0);
+
+    // The value read-outs of the faders and the filter knobs, as the chart shows them.
+    window.setValue (ParamData::mouseOverParam, 0x400 | 0x4000 | 0x10000 | 0x20000);
+    save ("controls-values-scale1");
+    window.setValue (ParamData::mouseOverParam, 0x80000);
+
+    // Close-ups at three times the pixel density: switches, ENGAGE, meters, faders and filters.
+    struct Detail { const char* name; juce::Rectangle<int> area; };
+    const Detail details[] = {
+        { "detail-left", { 0, 25, 360, 197 } },
+        { "detail-switches", { 520, 150, 330, 72 } },
+        { "detail-right", { 990, 25, 342, 197 } },
+    };
+
+    for (auto& detail : details)
+    {
+        qvtest::pumpMessages (20);
+        const auto file = folder.getChildFile (juce::String (detail.name) + ".png");
+        const auto ok = qvtest::saveScreenshot (window.editor(), detail.area, file, 3.0f);
+        std::cout << (ok ? "wrote " : "could not write ") << file.getFullPathName() << std::endl;
+        failures += ok ? 0 : 1;
+    }
+
+    window.setValue (ParamData::mouseOverEditor, false);
     window.setValue (ParamData::scaleFactor, 1.0);
     window.setValue (ParamData::snapshotVisible, true);
     window.setValue (ParamData::analyserOnOff, true);
