@@ -59,7 +59,9 @@ void HRNq_ToggleButton::mouseDown (const juce::MouseEvent& e)
 void HRNq_ToggleButton::mouseDrag (const juce::MouseEvent& e)
 {
     Button::mouseDrag (e);
-    const auto inside = isMouseOver();
+
+    // Where this drag event is, rather than where the system's pointer is now.
+    const auto inside = reallyContains (e.position, false);
 
     if (isSwitchArea())
     {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "core/ParamData.h"
+#include "gui/controls/ButtonDarkDiode.h"
+#include "gui/controls/HRNq_FilterSlider.h"
+#include "gui/controls/HRNq_FilterSlider_LAF.h"
 #include "gui/controls/HRNq_LAF.h"
 #include "gui/theme/GuiTheme.h"
 
@@ -182,4 +185,137 @@ TEST (KnobLook, EveryKnobGetsItsOwnSpinStateStartingTurned)
     EXPECT_FLOAT_EQ (look.spinAngles[1], 3.7699113f);
     EXPECT_FLOAT_EQ (look.spinTurns[2], 0.0f);
     EXPECT_FLOAT_EQ (look.spinAtPress[0]->load(), 0.0f);
+}
+
+//==============================================================================
+TEST_F (KnobArtwork, ButtonPicturesOfA39PixelArea)
+{
+    look.buttonSizeUpdated (39);
+
+    EXPECT_FLOAT_EQ (look.buttonMargin, 6.0f);
+    EXPECT_FLOAT_EQ (look.shadowOffset, 7.2f);
+
+    struct Probe { int x, y; std::function<bool (juce::Colour)> holds; const char* what; };
+    struct Row { juce::int64 id; int size; std::vector<Probe> probes; };
+    const auto transparent = [] (juce::Colour c) { return c.getAlpha() == 0; };
+    const auto near = [] (juce::uint32 argb, int tolerance) { return [argb, tolerance] (juce::Colour c) { return isNear (c, argb, tolerance); }; };
+
+    const Row rows[] = {
+        // Body: grey, a dark red ring at 0.35 of its width from the middle, a light crescent at the upper right.
+        { 13, 27, { { 13, 13, near (0xff969696, 0), "middle" }, { 22, 13, near (0xff5a3232, 24), "red ring" },
+                    { 17, 1, [] (juce::Colour c) { return c.getBrightness() > 0.75f; }, "crescent" },
+                    { 5, 22, near (0xff8a8a8a, 14), "lower left" }, { 0, 0, transparent, "corner" } } },
+        { 14, 31, { { 15, 15, near (0xff000000, 0), "shadow core" }, { 0, 0, transparent, "corner" } } },
+        { 15, 27, { { 13, 13, [] (juce::Colour c) { return c.getAlpha() == 0x13; }, "faint disc" }, { 0, 0, transparent, "corner" } } },
+        { 16, 27, { { 23, 13, [] (juce::Colour c) { return c.getAlpha() > 0xc0 && c.getRed() == 255; }, "brightest ring" },
+                    { 13, 13, transparent, "middle" } } },
+    };
+
+    for (auto& row : rows)
+    {
+        const auto image = cached (row.id);
+        ASSERT_EQ (image.getBounds(), juce::Rectangle<int> (0, 0, row.size, row.size)) << row.id;
+
+        for (auto& probe : row.probes)
+            EXPECT_TRUE (probe.holds (image.getPixelAt (probe.x, probe.y)))
+                << "picture " << row.id << ", " << probe.what << ": " << image.getPixelAt (probe.x, probe.y).toDisplayString (true);
+    }
+}
+
+TEST_F (KnobArtwork, AButtonSinksAndGlowsWhileHeld)
+{
+    juce::TextButton area;
+    const auto draw = [&] (bool down)
+    {
+        juce::Image image (juce::Image::ARGB, 39, 39, true);
+        juce::Graphics g (image);
+        look.drawButtonBackground (g, area, {}, false, down);
+        return image;
+    };
+
+    // Before any size there is nothing to draw, and the first size is not the starting 2.
+    look.buttonSizeUpdated (2);
+    EXPECT_FALSE (cached (13).isValid());
+    EXPECT_EQ (draw (true).getPixelAt (19, 19).getAlpha(), 0);
+
+    look.buttonSizeUpdated (39);
+    const auto up = draw (false);
+    const auto down = draw (true);
+
+    EXPECT_TRUE (isNear (up.getPixelAt (19, 19), 0xff969696, 0));     // body at 6, shadow at 7
+    EXPECT_TRUE (isNear (up.getPixelAt (29, 19), 0xff5a3232, 30));
+    EXPECT_GT (down.getPixelAt (29, 19).getRed(), 200);                // the red ring of a held button
+    EXPECT_LT (down.getPixelAt (19, 19).getBrightness(), up.getPixelAt (19, 19).getBrightness());
+}
+
+TEST_F (KnobArtwork, UnlitDiodeIsAMetalRingAroundDarkGlass)
+{
+    ButtonDarkDiode diode;
+    diode.setSize (15, 15);
+
+    // The ring's outer diameter is 8 (7.5 rounded away from zero), centred from pixel 4.
+    const auto& image = diode.diodeImage;
+    ASSERT_EQ (image.getBounds(), juce::Rectangle<int> (0, 0, 15, 15));
+    EXPECT_EQ (image.getPixelAt (2, 7).getAlpha(), 0);
+    EXPECT_TRUE (isNear (image.getPixelAt (4, 7), 0xff8e7472, 40));
+    EXPECT_TRUE (isNear (image.getPixelAt (7, 7), 0xff371c18, 8));
+    EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0);
+}
+
+TEST_F (KnobArtwork, FilterKnobsKeepTheBodyAndDrawArcsInsteadOfStuds)
+{
+    HRNq_FilterSlider_LAF filterLook;
+    filterLook.sliderSizeUpdated (90);
+
+    EXPECT_FLOAT_EQ (filterLook.knobScale, 1.0f);
+    EXPECT_FLOAT_EQ (filterLook.ringWidth, 21.0f);
+    EXPECT_FLOAT_EQ (filterLook.knobDiameter, 48.0f);
+    EXPECT_FLOAT_EQ (filterLook.arcRadius, 31.25f);
+    EXPECT_FLOAT_EQ (filterLook.arcThickness, 4.25f);
+    EXPECT_FLOAT_EQ (filterLook.knobFont.getHeight(), 15.6f);
+
+    for (auto [id, size] : { std::pair { 9, 90 }, { 10, 48 }, { 11, 48 }, { 12, 48 } })
+        EXPECT_EQ (cached (id).getWidth(), size) << id;
+
+    // No base plate, studs or position light of its own.
+    EXPECT_FALSE (filterLook.rulerImage.isValid());
+    EXPECT_FALSE (filterLook.ledImage.isValid());
+    EXPECT_FALSE (cached (HRNq_LAF::rulerId).isValid());
+
+    filterLook.setIsLimitedEdition (true);
+
+    for (auto id : { 262, 263, 264, 265 })
+        EXPECT_TRUE (cached (id).isValid()) << id;
+
+    EXPECT_TRUE (isGrey (filterLook.faceImage.getPixelAt (24, 15), 24, 38));
+    EXPECT_FLOAT_EQ (filterLook.arcRadius, 31.25f);
+}
+
+TEST_F (KnobArtwork, FilterKnobValueArcRunsFromTheStartAndDimsWhileOff)
+{
+    HRNq_FilterSlider_LAF filterLook;
+    HRNq_FilterSlider knob;
+    knob.setLookAndFeel (&filterLook);
+    knob.setBounds (0, 0, 90, 90);
+
+    const auto draw = [&] (float sliderPos)
+    {
+        juce::Image image (juce::Image::ARGB, 90, 90, true);
+        juce::Graphics g (image);
+        filterLook.drawRotarySlider (g, 0, 0, 90, 90, sliderPos, 1.2f * juce::MathConstants<float>::pi,
+                                     2.8f * juce::MathConstants<float>::pi, knob);
+        return image;
+    };
+
+    // The arc's top lies 31.25 above the middle; at the lowest value only the dark track is there.
+    const auto top = [] (const juce::Image& image) { return image.getPixelAt (45, 45 - 31); };
+    EXPECT_LT (top (draw (0.0f)).getRed(), 0x30);
+    EXPECT_TRUE (isNear (top (draw (1.0f)), 0xffd91f1f, 8));
+
+    knob.filterOff = true;
+    const auto dimmed = top (draw (1.0f));
+    EXPECT_LT (dimmed.getRed(), 0xa0);
+    EXPECT_GT (dimmed.getRed(), 0x50);
+
+    knob.setLookAndFeel (nullptr);
 }

@@ -167,6 +167,15 @@ TEST (EditorWindow, ComponentsSitWhereTheDesignPutsThemAtEveryScale)
         { "GAIN value", panel.gainKnob.valueLabel, onPanel (914, 162, 58.5f, 20) },
         { "narrow curve", *panel.hiBoostCurveKnob.narrowPictogram, onPanel (410, 63.5f + 102.5f, 30, 17) },
         { "wide curve", *panel.hiBoostCurveKnob.widePictogram, onPanel (506, 63.5f + 102.5f, 30, 17) },
+        { "ENGAGE lamp", *panel.engageButton.lightDiode, onPanel (137.5f, 133, 15, 15) },
+        { "ENGAGE caption", panel.engageButton.descrLabel, onPanel (123.5f, 172, 43, 11) },
+        { "LO Hz label 20", *panel.loHzSwitch.diodeLabels[0], onPanel (247.5f, 133 - 12, 30, 13) },
+        { "THD value", panel.thdFader.valueLabel, onPanel (1024, 106, 58.5f, 20) },
+        { "HPF knob", panel.digitalFilterPanel.hpfKnob, onPanel (1097 + 11.5f, 10 + 35.5f, 80, 80) },
+        { "LPF knob", panel.digitalFilterPanel.lpfKnob, onPanel (1097 + 88.5f, 10 + 35.5f, 80, 80) },
+        { "HPF slope", panel.digitalFilterPanel.hpfSlope, onPanel (1097 + 20, 10 + 123, 63, 37.5f) },
+        { "LPF slope", panel.digitalFilterPanel.lpfSlope, onPanel (1097 + 97, 10 + 123, 63, 37.5f) },
+        { "HPF value", panel.digitalFilterPanel.hpfKnob.valueLabel, onPanel (1097 + 17.5f, 10 + 104.5f, 68, 18) },
     };
 
     for (auto scale : { 1.0f, 1.5f })
@@ -260,6 +269,14 @@ TEST (EditorWindow, HostLearnsWhichParameterAComponentBelongsTo)
         { "GAIN", panel.gainKnob, gain },
         { "THD", panel.thdFader, thd },
         { "MAKEUP", panel.makeupFader, makeup },
+        { "HPF knob", panel.digitalFilterPanel.hpfKnob, hpfFrequency },
+        { "a diode of the HPF slope switch", *panel.digitalFilterPanel.hpfSlope.diodes[2], hpfEngage },
+        { "LPF knob", panel.digitalFilterPanel.lpfKnob, lpfFrequency },
+        { "LPF slope switch", panel.digitalFilterPanel.lpfSlope, lpfEngage },
+        { "the LPF knob's value label", panel.digitalFilterPanel.lpfKnob.valueLabel, -1 },
+        { "the filter panel", panel.digitalFilterPanel, -1 },
+        { "the ENGAGE diode", *panel.engageButton.diodes[0], engage },
+        { "an area of the HI CUT KHz switch", *panel.hiCutKhzSwitch.toggleButtons[0], hiCutKHz },
         { "a knob's value label", panel.loBoostKnob.valueLabel, -1 },
         { "a knob's caption", panel.gainKnob.caption, -1 },
         { "the front panel", panel, -1 },
@@ -292,7 +309,7 @@ TEST (EditorWindow, KnobModifierKeysFollowTheHostsPluginFormat)
     {
         qvtest::EditorHarness window (false, row.format);
 
-        for (auto* knob : window.frontPanel().getEncoders())
+        for (auto* knob : window.frontPanel().getKnobs())
         {
             EXPECT_EQ (knob->resetModifiers, row.reset) << (int) row.format;
             EXPECT_EQ (knob->fineModifiers, row.fine) << (int) row.format;
