@@ -33,16 +33,7 @@ void HRNq_ToggleButton::mouseEnter (const juce::MouseEvent& e)
 void HRNq_ToggleButton::mouseExit (const juce::MouseEvent& e)
 {
     Button::mouseExit (e);
-
-    if (isSwitchArea())
-    {
-        if (owner->isRepeating())
-            owner->stopRepeat();
-    }
-    else
-    {
-        isPressedInside = false;
-    }
+    endPress();
 }
 
 void HRNq_ToggleButton::mouseDown (const juce::MouseEvent& e)
@@ -94,16 +85,15 @@ void HRNq_ToggleButton::mouseUp (const juce::MouseEvent& e)
     // The framework's click on release sends one more click without a state change,
     // which the owners ignore.
     Button::mouseUp (e);
+    endPress();
+}
 
-    if (isSwitchArea())
-    {
-        if (owner->isRepeating())
-            owner->stopRepeat();
-    }
-    else
-    {
+void HRNq_ToggleButton::endPress()
+{
+    if (! isSwitchArea())
         isPressedInside = false;
-    }
+    else if (owner->isRepeating())
+        owner->stopRepeat();
 }
 
 std::unique_ptr<juce::AccessibilityHandler> HRNq_ToggleButton::createAccessibilityHandler()

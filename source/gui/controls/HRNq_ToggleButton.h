@@ -39,6 +39,8 @@ public:
     HRNq_Button* owner;
 
 private:
+    /** The press is over (released or left): a switch's repeat stops, a push button forgets it. */
+    void endPress();
     bool isSwitchArea() const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HRNq_ToggleButton)
