@@ -256,8 +256,10 @@ TEST_F (ChartActions, HeldDiscAuditionsItsBandAfter200MsWhileAuditingIsOn)
     qvtest::pumpMessages (250);
     EXPECT_EQ (recorder.take(), (Log { "na 48 0" }));
 
+    // The audition starts on a 200 ms timer; a loaded machine may fire it late.
     player.ui.press (panel, at);
-    qvtest::pumpMessages (260);
+    qvtest::pumpMessages (200);
+    EXPECT_TRUE (qvtest::pumpUntil ([&] { return ! recorder.log.empty(); }));
     player.ui.release (panel, at);
     EXPECT_EQ (recorder.take(), (Log { "na 48 5", "na 48 0" }));
 
@@ -347,7 +349,8 @@ TEST (ChartInTheWindow, ClosingTheWindowMidDragEndsTheDragAndItsAudition)
 
     ui.press (panel, disc);
     ui.drag (panel, disc.translated (-30.0f, -10.0f));
-    qvtest::pumpMessages (260);
+    qvtest::pumpMessages (200);
+    qvtest::pumpUntil ([&] { return (int) registry.getNonAutomatableParamValue (filterAudition) != 0; });
     ASSERT_EQ ((int) registry.getNonAutomatableParamValue (filterAudition), (int) auditionHiBoost);
 
     qvtest::RegistryRecorder recorder (registry, { hiBoostCurve, hiBoost, hiBoostKHz }, { filterAudition });

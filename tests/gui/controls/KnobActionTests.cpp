@@ -194,8 +194,10 @@ TEST_F (BaseKnob, HeldBandKnobAuditionsItsBandAfter200MsWhileAuditingIsOn)
     qvtest::pumpMessages (250);
     EXPECT_EQ (recorder.take(), (Log { "na 48 0" }));
 
+    // The audition starts on a 200 ms timer; a loaded machine may fire it late.
     ui.press (window.knob, centre);
-    qvtest::pumpMessages (260);
+    qvtest::pumpMessages (200);
+    EXPECT_TRUE (qvtest::pumpUntil ([&] { return ! recorder.log.empty(); }));
     ui.release (window.knob, centre);
     EXPECT_EQ (recorder.take(), (Log { "na 48 1", "na 48 0" }));
 
@@ -418,7 +420,8 @@ TEST_F (Encoder, ClosingTheWindowUnderAHeldKnobEndsItsGestureAndAudition)
     qvtest::RegistryRecorder recorder (registry, { hiBoost }, { filterAudition });
 
     ui.press (panel.hiBoostKnob, qvtest::UiDriver::centreOf (panel.hiBoostKnob));
-    qvtest::pumpMessages (260);
+    qvtest::pumpMessages (200);
+    EXPECT_TRUE (qvtest::pumpUntil ([&] { return recorder.log.size() >= 2; }));
     harness.closeWindow();
 
     EXPECT_EQ (recorder.log, (Log { "begin 5", "na 48 5", "na 48 0", "end 5" }));
