@@ -41,6 +41,7 @@ std::unique_ptr<juce::QvParamsManager> HRNqPluginInstance::createParamsManager (
 HRNqPluginInstance::HRNqPluginInstance()
     : QvPluginInstance (createParamsManager (*this), makeBuses()),
       paramsManager (static_cast<HRNqParamsManager&> (*ownedParamsManager)),
+      isConnectedBarrier (paramsManager, isConnected),
       dspManager (paramsManager)
 {
     hidBridge = std::make_unique<HRNqHidBridge> (*this, paramsManager);

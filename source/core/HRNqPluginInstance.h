@@ -69,6 +69,9 @@ public:
     VHRN_DspEqManager& getDspManager() noexcept          { return dspManager; }
     HrnThd<float>& getOutputStage() noexcept             { return thd; }
 
+    /** The hand-off through which a lost connection clears "IS CONNECTED" from the HID thread. */
+    juce::ThreadBarierNonAutomatableParameter& getIsConnectedBarrier() noexcept { return isConnectedBarrier; }
+
     /** True while a device-selector request waits for the next window. */
     bool hasPendingCommand() const noexcept              { return pendingCommand != nullptr; }
 
@@ -80,6 +83,7 @@ private:
     HRNqParamsManager& paramsManager;
     HRNqHidManager* hidManager = nullptr;
     std::unique_ptr<HRNqHidBridge> hidBridge;
+    juce::ThreadBarierNonAutomatableParameter isConnectedBarrier;
     std::unique_ptr<juce::QvCommand> pendingCommand;
     VHRN_DspEqManager dspManager;
     juce::QvFftProcessor fftProcessor;

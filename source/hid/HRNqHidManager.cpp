@@ -1,21 +1,234 @@
 #include "hid/HRNqHidManager.h"
+#include "hid/HRNqHidBridge.h"
+#include "hid/HRNqHidFrame.h"
 
 juce::SingletonHolder<HRNqHidManager, juce::CriticalSection, false> HRNqHidManager::singletonHolder;
 
-HRNqHidManager::HRNqHidManager()
+const juce::uint16 HRNqHidManager::unitVendorId = QV_HID_VENDOR_ID;
+const juce::uint16 HRNqHidManager::unitProductId = QV_HID_PRODUCT_ID;
+
+namespace
 {
-    hidThread.startThread();
+    int stateOfStatus (int status) noexcept
+    {
+        using State = HRNqHidManager::ConnectionStatus::State;
+
+        switch (status)
+        {
+            case juce::HidDevice::closed:   return State::free;
+            case juce::HidDevice::open:     return State::open;
+            default:                        return State::busy;
+        }
+    }
+}
+
+//==============================================================================
+HRNqHidManager::HRNqHidManager()
+    : juce::HidManager ("HRNHidThread")
+{
+    deviceListChangedCallback = [this] { synchroniseConnections(); };
+    matchSettings = std::make_unique<juce::HidMatchSettings> (static_cast<juce::HidManager&> (*this), unitVendorId, unitProductId);
+    startThread (juce::Thread::Priority::normal);
 }
 
 HRNqHidManager::~HRNqHidManager()
 {
-    hidThread.stopThread (2000);
+    // The thread's exit closes every unit and tells every listener, the probe
+    // included; only then may the connections go.
+    stopHidThread();
+    stopTimer();
     singletonHolder.clear (this);
+
+    {
+        const juce::ScopedLock sl (getDeviceLock());
+        connectionListListeners.clear();
+        connections.clear();
+    }
+
+    cancelPendingUpdate();
 }
 
-void HRNqHidManager::HidThread::run()
+//==============================================================================
+std::unique_ptr<juce::OwnedArray<HRNqHidManager::ConnectionStatus>> HRNqHidManager::getConnectionList() const
 {
-    // stopThread() notifies the thread, which ends the wait.
-    while (! threadShouldExit())
-        wait (-1);
+    auto list = std::make_unique<juce::OwnedArray<ConnectionStatus>>();
+    const juce::ScopedLock sl (getDeviceLock());
+
+    for (auto* c : connections)
+        list->add (new ConnectionStatus { c->device->getSerialNumber(), stateOfStatus (c->device->getStatus()), c->claimedBy });
+
+    return list;
+}
+
+bool HRNqHidManager::claimConnection (int index, juce::HidDevice::Listener* claimant)
+{
+    const juce::ScopedLock sl (getDeviceLock());
+    auto* c = connections[index];
+
+    if (c == nullptr || claimant == nullptr || c->claimedBy != nullptr)
+        return false;
+
+    // Only from closed: the probe or another instance may have taken it since the caller looked.
+    if (! c->device->changeStatus (juce::HidDevice::closed, juce::HidDevice::openRequested))
+        return false;
+
+    c->device->addListener (claimant);
+    c->claimedBy = claimant;
+    triggerAsyncUpdate();
+    return true;
+}
+
+void HRNqHidManager::disconnect (HRNqHidBridge* bridge)
+{
+    if (bridge == nullptr)
+        return;
+
+    const juce::ScopedLock sl (getDeviceLock());
+
+    for (auto* c : connections)
+    {
+        if (c->claimedBy != bridge)
+            continue;
+
+        // An open unit is closed; an open still requested is withdrawn, so the unit
+        // is not opened later for nobody and stays claimable.
+        if (! c->device->changeStatus (juce::HidDevice::open, juce::HidDevice::closeRequested))
+            c->device->changeStatus (juce::HidDevice::openRequested, juce::HidDevice::closed);
+
+        bridge->hidConnectionCallback (false);
+        c->device->removeListener (bridge);
+        c->claimedBy = nullptr;
+        triggerAsyncUpdate();
+        return;
+    }
+}
+
+void HRNqHidManager::addConnectionListListener (ConnectionListListener* listener)
+{
+    if (listener != nullptr)
+        connectionListListeners.add (listener);
+}
+
+void HRNqHidManager::removeConnectionListListener (ConnectionListListener* listener)
+{
+    connectionListListeners.removeAllInstancesOf (listener);
+}
+
+void HRNqHidManager::handleAsyncUpdate()
+{
+    // An observer may leave the list from inside its call.
+    const auto observers = connectionListListeners;
+
+    for (auto* listener : observers)
+        if (connectionListListeners.contains (listener))
+            listener->connectionListChanged();
+}
+
+//==============================================================================
+void HRNqHidManager::synchroniseConnections()
+{
+    const juce::ScopedLock sl (getDeviceLock());
+
+    for (auto* c : connections)
+        c->stale = true;
+
+    bool arrived = false;
+
+    for (auto* device : getDevices())
+    {
+        bool listed = false;
+
+        for (auto* c : connections)
+        {
+            if (c->device == device)
+            {
+                c->stale = false;
+                listed = true;
+            }
+        }
+
+        if (! listed)
+        {
+            connections.add (new HardwareConnection { device, nullptr, false });
+            arrived = true;
+            triggerAsyncUpdate();
+        }
+    }
+
+    // A removed unit's claimant was told at the removal.
+    for (int i = connections.size(); --i >= 0;)
+    {
+        if (connections.getUnchecked (i)->stale)
+        {
+            connections.remove (i);
+            triggerAsyncUpdate();
+        }
+    }
+
+    if (arrived)
+        checkSerialNumbers();
+}
+
+void HRNqHidManager::checkSerialNumbers()
+{
+    const juce::ScopedLock sl (getDeviceLock());
+
+    // One probe at a time, and none while the thread is closing every unit.
+    if (threadShouldExit() || findProbedConnection() != nullptr)
+        return;
+
+    for (auto* c : connections)
+    {
+        if (c->device->getSerialNumber() >= 0 || c->claimedBy != nullptr)
+            continue;
+
+        if (c->device->changeStatus (juce::HidDevice::closed, juce::HidDevice::openRequested))
+        {
+            c->device->addListener (this);
+            c->claimedBy = this;
+            return;
+        }
+    }
+}
+
+HRNqHidManager::HardwareConnection* HRNqHidManager::findProbedConnection() const
+{
+    for (auto* c : connections)
+        if (c->claimedBy == this)
+            return c;
+
+    return nullptr;
+}
+
+void HRNqHidManager::endProbe (HardwareConnection& c)
+{
+    c.device->removeListener (this);
+    c.device->changeStatus (juce::HidDevice::open, juce::HidDevice::closeRequested);
+    c.claimedBy = nullptr;
+    checkSerialNumbers();
+}
+
+void HRNqHidManager::hidDeviceReceiveCallback (char* report, int length, char*&, int&)
+{
+    // Called with the device lock held, for the device the report came from; the
+    // serial number goes to that unit even when another one is listed first.
+    auto* c = findProbedConnection();
+
+    if (c == nullptr || c->device != getDeliveringDevice() || report == nullptr || length < HRNqHidFrame::size)
+        return;
+
+    c->device->setSerialNumber (HRNqHidFrame::readSerialNumber (report));
+    endProbe (*c);
+    triggerAsyncUpdate();
+}
+
+void HRNqHidManager::hidConnectionCallback (bool connected)
+{
+    if (connected)
+        return;
+
+    // Closed or unplugged before its first frame: the serial number stays unknown.
+    if (auto* c = findProbedConnection())
+        if (c->device == getDeliveringDevice())
+            endProbe (*c);
 }

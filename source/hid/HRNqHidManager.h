@@ -1,38 +1,110 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
+#include <qv_hid/qv_hid.h>
+
+class HRNqHidBridge;
 
 /**
-    The process-wide manager of the attached units, shared by every plug-in
-    instance through its singleton holder. Its first creation starts the thread
-    "HRNHidThread"; the last instance to leave deletes it, which stops the thread.
+    The one unit manager of the process, shared by every plug-in instance.
+
+    It keeps one connection per unit present, with the listener that has
+    claimed it; learns each unit's serial number by opening the units one at a
+    time and reading their first frame (the probe); lets an instance claim a
+    free unit for its bridge and give it back; and tells its observers on the
+    message thread whenever the list, a serial number or a claim changes.
+
+    The first plug-in instance creates it through singletonHolder and the last
+    one deletes it, which stops the thread "HRNHidThread" and closes every unit.
 */
-class HRNqHidManager
+class HRNqHidManager : private juce::HidManager,
+                       public juce::HidDevice::Listener,
+                       public juce::AsyncUpdater
 {
 public:
-    HRNqHidManager();
-    ~HRNqHidManager();
+    /** One unit present. */
+    struct HardwareConnection
+    {
+        juce::HidDevice* device = nullptr;                 ///< not owned
+        juce::HidDevice::Listener* claimedBy = nullptr;    ///< a bridge, this manager while probing, or none
+        bool stale = false;                                ///< used by the list synchronisation only
+    };
 
+    /** The copy of a connection handed to observers. */
+    struct ConnectionStatus
+    {
+        /** The meaning of a device status for the device selector. */
+        enum State { busy = 0, open = 1, free = 2 };
+
+        juce::int64 serialNumber = -1;                     ///< -1 while unknown
+        int state = busy;
+        juce::HidDevice::Listener* claimedBy = nullptr;
+    };
+
+    /** Told on the message thread when the list, a serial number or a claim changes. */
+    class ConnectionListListener
+    {
+    public:
+        virtual ~ConnectionListListener() = default;
+        virtual void connectionListChanged() = 0;
+    };
+
+    HRNqHidManager();
+    ~HRNqHidManager() override;
+
+    //==============================================================================
+    /** Message thread: one status per connection, in list order. */
+    std::unique_ptr<juce::OwnedArray<ConnectionStatus>> getConnectionList() const;
+
+    /** Message thread: claims the connection at index for claimant when its unit is
+        closed and free; false (and nothing changed) otherwise. The HID thread then
+        opens the unit and tells the claimant. */
+    bool claimConnection (int index, juce::HidDevice::Listener* claimant);
+
+    /** Message thread: gives the bridge's unit back. An open unit is closed, an open
+        still requested is withdrawn; the bridge is told and is never called again by
+        the HID thread once this returns. A bridge that holds nothing is left alone. */
+    void disconnect (HRNqHidBridge* bridge);
+
+    /** Appends an observer (no duplicate test, no immediate call). */
+    void addConnectionListListener (ConnectionListListener* listener);
+
+    /** Removes every occurrence of an observer. */
+    void removeConnectionListListener (ConnectionListListener* listener);
+
+    /** Starts the probe of the first free unit whose serial number is unknown,
+        unless a probe is running already. */
+    void checkSerialNumbers();
+
+    //==============================================================================
     /** Number of plug-in instances using the manager; changed on the message thread only. */
     int instanceCount = 0;
 
     /** True while the HID thread runs. */
-    bool isThreadRunning() const noexcept { return hidThread.isThreadRunning(); }
+    bool isThreadRunning() const noexcept { return juce::HidManager::isThreadRunning(); }
+
+    /** The USB ids units are matched by (build settings). */
+    static const juce::uint16 unitVendorId;
+    static const juce::uint16 unitProductId;
 
     /** Holds the one manager of the process; its lock guards creation and deletion. */
     static juce::SingletonHolder<HRNqHidManager, juce::CriticalSection, false> singletonHolder;
 
-private:
-    /** Sleeps until asked to stop: there is no device layer to poll yet, so it
-        never wakes on its own. */
-    class HidThread : public juce::Thread
-    {
-    public:
-        HidThread() : juce::Thread ("HRNHidThread") {}
-        void run() override;
-    };
+    //==============================================================================
+    /** The probe: the first frame of a unit gives its serial number. HID thread. */
+    void hidDeviceReceiveCallback (char* report, int length, char*& outBuffer, int& outSize) override;
 
-    HidThread hidThread;
+    /** The probe's unit closed or went away before its first frame. HID thread. */
+    void hidConnectionCallback (bool connected) override;
+
+    void handleAsyncUpdate() override;
+
+private:
+    void synchroniseConnections();
+    HardwareConnection* findProbedConnection() const;
+    void endProbe (HardwareConnection& connection);
+
+    juce::OwnedArray<HardwareConnection> connections;
+    juce::Array<ConnectionListListener*> connectionListListeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HRNqHidManager)
 };

@@ -66,8 +66,8 @@ TEST (Processor, InstancesShareOneUnitManagerUntilTheLastLeaves)
 
 TEST (Processor, UnitManagerThreadSleepsWhileThereIsNothingToDo)
 {
-    // With no unit layer to poll, the unit manager's thread must not wake the
-    // machine: the kernel counts its context switches.
+    // With no unit attached there is nothing to poll, so the unit manager's
+    // thread must not keep waking the machine: the kernel counts its context switches.
     HRNqPluginInstance p;
     ASSERT_TRUE (p.getHidManager()->isThreadRunning());
 

@@ -1,0 +1,303 @@
+#include "HidapiHidPlatform.h"
+
+#include <array>
+
+namespace
+{
+    bool isSameDevice (const HidapiCalls::DeviceInfo& a, const HidapiCalls::DeviceInfo& b)
+    {
+        return a.path == b.path && a.serialNumber == b.serialNumber && a.interfaceNumber == b.interfaceNumber;
+    }
+
+    // Longest report the back end sends, plus the report id byte.
+    constexpr long maxOutputBytes = 4096;
+}
+
+HidapiHidPlatform::HidapiHidPlatform (std::unique_ptr<HidapiCalls> c, int enumerationIntervalMs)
+    : calls (std::move (c)), enumerationInterval (juce::jmax (0, enumerationIntervalMs))
+{
+    jassert (calls != nullptr);
+}
+
+HidapiHidPlatform::~HidapiHidPlatform()
+{
+    close();
+}
+
+//==============================================================================
+void HidapiHidPlatform::setDeviceMatching (juce::uint16 vendor, juce::uint16 product)
+{
+    vendorId = vendor;
+    productId = product;
+}
+
+void HidapiHidPlatform::registerDeviceMatchingCallback (DeviceCallback callback, void* context)
+{
+    matchingCallback = callback;
+    matchingContext = context;
+}
+
+void HidapiHidPlatform::registerDeviceRemovalCallback (DeviceCallback callback, void* context)
+{
+    removalCallback = callback;
+    removalContext = context;
+}
+
+bool HidapiHidPlatform::open()
+{
+    isOpen = calls->init() == 0;
+    return isOpen;
+}
+
+void HidapiHidPlatform::close()
+{
+    for (auto& d : devices)
+        if (d->handle != nullptr)
+            calls->close (d->handle);
+
+    devices.clear();
+    isOpen = false;
+    enumeratedOnce = false;
+}
+
+void HidapiHidPlatform::runSlice (int milliseconds)
+{
+    if (! isOpen)
+    {
+        calls->sleep (milliseconds);
+        return;
+    }
+
+    const auto now = juce::Time::getMillisecondCounter();
+
+    if (! enumeratedOnce || now - lastEnumeration >= (juce::uint32) enumerationInterval)
+    {
+        enumeratedOnce = true;
+        lastEnumeration = now;
+
+        if (enumerateDevices())
+            return;
+    }
+
+    // Whatever is already waiting first, then wait for the next report.
+    if (! readReports (0))
+        readReports (juce::jmax (0, milliseconds));
+}
+
+//==============================================================================
+bool HidapiHidPlatform::enumerateDevices()
+{
+    std::vector<HidapiCalls::DeviceInfo> present;
+
+    for (auto& info : calls->enumerate (vendorId, productId))
+    {
+        if (info.vendorId != vendorId || info.productId != productId || info.path.empty())
+            continue;
+
+        const auto listed = std::any_of (present.begin(), present.end(),
+                                         [&info] (auto& p) { return isSameDevice (p, info); });
+
+        if (! listed)
+            present.push_back (info);
+    }
+
+    bool changed = false;
+
+    for (size_t i = devices.size(); i-- > 0;)
+    {
+        const auto& known = devices[i]->info;
+        const auto stillThere = std::any_of (present.begin(), present.end(),
+                                             [&known] (auto& p) { return isSameDevice (p, known); });
+
+        if (! stillThere)
+        {
+            forget (devices[i]->ref);
+            changed = true;
+        }
+    }
+
+    for (auto& info : present)
+    {
+        const auto known = std::any_of (devices.begin(), devices.end(),
+                                        [&info] (auto& d) { return isSameDevice (d->info, info); });
+
+        if (known)
+            continue;
+
+        auto device = std::make_unique<Device>();
+        device->ref = nextRef++;
+        device->info = info;
+        const auto ref = device->ref;
+        devices.push_back (std::move (device));
+        changed = true;
+
+        if (matchingCallback != nullptr)
+            matchingCallback (matchingContext, success, this, ref);
+    }
+
+    return changed;
+}
+
+bool HidapiHidPlatform::readReports (int timeoutMs)
+{
+    std::vector<DeviceRef> readers;
+
+    for (auto& d : devices)
+        if (d->isReading())
+            readers.push_back (d->ref);
+
+    if (readers.empty())
+    {
+        if (timeoutMs > 0)
+            calls->sleep (timeoutMs);
+
+        return false;
+    }
+
+    // Round robin, so one busy unit cannot starve another.
+    const auto first = nextReader++ % readers.size();
+    const auto share = timeoutMs > 0 ? juce::jmax (1, timeoutMs / (int) readers.size()) : 0;
+
+    for (size_t n = 0; n < readers.size(); ++n)
+        if (auto* d = find (readers[(first + n) % readers.size()]))
+            if (d->isReading() && readFrom (*d, share))
+                return true;
+
+    return false;
+}
+
+bool HidapiHidPlatform::readFrom (Device& d, int timeoutMs)
+{
+    const auto n = calls->readTimeout (d.handle, d.buffer, (size_t) d.bufferSize, timeoutMs);
+
+    if (n < 0)
+    {
+        forget (d.ref);
+        return true;
+    }
+
+    if (n == 0)
+        return false;
+
+    const auto length = juce::jmin ((long) n, d.bufferSize);
+    const auto reportId = d.sizes.has_value() && d.sizes->usesReportIds ? (juce::uint32) d.buffer[0] : 0u;
+    d.callback (d.context, success, this, ReportType::input, reportId, d.buffer, length);
+    return true;
+}
+
+void HidapiHidPlatform::forget (DeviceRef ref)
+{
+    auto it = std::find_if (devices.begin(), devices.end(), [ref] (auto& d) { return d->ref == ref; });
+
+    if (it == devices.end())
+        return;
+
+    if ((*it)->handle != nullptr)
+        calls->close ((*it)->handle);
+
+    devices.erase (it);
+
+    if (removalCallback != nullptr)
+        removalCallback (removalContext, success, this, ref);
+}
+
+HidapiHidPlatform::Device* HidapiHidPlatform::find (DeviceRef ref) const noexcept
+{
+    for (auto& d : devices)
+        if (d->ref == ref)
+            return d.get();
+
+    return nullptr;
+}
+
+//==============================================================================
+bool HidapiHidPlatform::isDevice (DeviceRef ref) const
+{
+    return find (ref) != nullptr;
+}
+
+bool HidapiHidPlatform::openDevice (DeviceRef ref)
+{
+    auto* d = find (ref);
+
+    if (d == nullptr)
+        return false;
+
+    if (d->handle != nullptr)
+        return true;
+
+    const auto descriptor = calls->getReportDescriptor (d->info.path);
+    d->sizes = HidReportDescriptor::parse (descriptor.data(), descriptor.size());
+    d->handle = calls->openPath (d->info.path);
+    return d->handle != nullptr;
+}
+
+void HidapiHidPlatform::closeDevice (DeviceRef ref)
+{
+    if (auto* d = find (ref))
+    {
+        if (d->handle != nullptr)
+            calls->close (d->handle);
+
+        d->handle = nullptr;
+        d->callback = nullptr;
+        d->buffer = nullptr;
+        d->bufferSize = 0;
+    }
+}
+
+juce::var HidapiHidPlatform::getProperty (DeviceRef ref, const char* key) const
+{
+    auto* d = find (ref);
+
+    if (d == nullptr || ! d->sizes.has_value() || key == nullptr)
+        return {};
+
+    if (std::strcmp (key, maxInputReportSizeKey) == 0)
+        return d->sizes->maxInputReportSize;
+
+    if (std::strcmp (key, maxOutputReportSizeKey) == 0)
+        return d->sizes->maxOutputReportSize;
+
+    return {};
+}
+
+void HidapiHidPlatform::registerInputReportCallback (DeviceRef ref, juce::uint8* buffer, long bufferSize,
+                                                     InputReportCallback callback, void* context)
+{
+    if (auto* d = find (ref))
+    {
+        const auto active = callback != nullptr && buffer != nullptr && bufferSize > 0;
+        d->callback = active ? callback : nullptr;
+        d->buffer = active ? buffer : nullptr;
+        d->bufferSize = active ? bufferSize : 0;
+        d->context = active ? context : nullptr;
+    }
+}
+
+int HidapiHidPlatform::setReport (DeviceRef ref, ReportType type, juce::uint32 reportId,
+                                  const juce::uint8* data, long length)
+{
+    auto* d = find (ref);
+
+    if (type != ReportType::output || d == nullptr || d->handle == nullptr || data == nullptr || length <= 0)
+        return failure;
+
+    const auto numbered = d->sizes.has_value() && d->sizes->usesReportIds;
+    const auto maxLength = d->sizes.has_value() ? (long) d->sizes->maxOutputReportSize : 0L;
+
+    if (length > juce::jmin (maxLength, maxOutputBytes) || numbered != (reportId != 0))
+        return failure;
+
+    // The library wants the report id first; numbered reports already carry it.
+    std::array<juce::uint8, maxOutputBytes + 1> frame;
+    size_t size = 0;
+
+    if (! numbered)
+        frame[size++] = 0;
+
+    std::memcpy (frame.data() + size, data, (size_t) length);
+    size += (size_t) length;
+
+    return calls->write (d->handle, frame.data(), size) < 0 ? failure : success;
+}

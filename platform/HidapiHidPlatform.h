@@ -1,0 +1,80 @@
+#pragma once
+
+#include "HidPlatform.h"
+#include "HidReportDescriptor.h"
+#include "HidapiCalls.h"
+
+#include <vector>
+
+/**
+    The Linux back end: USB HID units through the kernel's hidraw nodes, by way
+    of the hidraw library.
+
+    Arrivals and removals are found by comparing one enumeration with the
+    previous one, at most every enumerationIntervalMs, and at once when a read
+    fails because the device has gone. Reports are read with a timeout that
+    keeps each slice within its time. The report sizes come from the device's
+    report descriptor; output reports get the report id byte the library needs
+    in front.
+*/
+class HidapiHidPlatform : public HidPlatform
+{
+public:
+    static constexpr int defaultEnumerationIntervalMs = 200;
+
+    /** Enumerates on the first slice and then at most every enumerationIntervalMs (0: every slice). */
+    explicit HidapiHidPlatform (std::unique_ptr<HidapiCalls> calls,
+                                int enumerationIntervalMs = defaultEnumerationIntervalMs);
+    ~HidapiHidPlatform() override;
+
+    void setDeviceMatching (juce::uint16 vendorId, juce::uint16 productId) override;
+    void registerDeviceMatchingCallback (DeviceCallback callback, void* context) override;
+    void registerDeviceRemovalCallback (DeviceCallback callback, void* context) override;
+    bool open() override;
+    void runSlice (int milliseconds) override;
+    void close() override;
+
+    bool isDevice (DeviceRef device) const override;
+    bool openDevice (DeviceRef device) override;
+    void closeDevice (DeviceRef device) override;
+    juce::var getProperty (DeviceRef device, const char* key) const override;
+    void registerInputReportCallback (DeviceRef device, juce::uint8* buffer, long bufferSize,
+                                      InputReportCallback callback, void* context) override;
+    int setReport (DeviceRef device, ReportType type, juce::uint32 reportId,
+                   const juce::uint8* data, long length) override;
+
+private:
+    struct Device
+    {
+        DeviceRef ref = 0;
+        HidapiCalls::DeviceInfo info;
+        HidapiCalls::Handle handle = nullptr;
+        std::optional<HidReportDescriptor::Sizes> sizes;
+        juce::uint8* buffer = nullptr;
+        long bufferSize = 0;
+        InputReportCallback callback = nullptr;
+        void* context = nullptr;
+
+        bool isReading() const noexcept { return handle != nullptr && callback != nullptr && buffer != nullptr && bufferSize > 0; }
+    };
+
+    Device* find (DeviceRef ref) const noexcept;
+    bool enumerateDevices();
+    bool readReports (int timeoutMs);
+    bool readFrom (Device& device, int timeoutMs);
+    void forget (DeviceRef ref);
+
+    std::unique_ptr<HidapiCalls> calls;
+    const int enumerationInterval;
+    juce::uint16 vendorId = 0, productId = 0;
+    DeviceCallback matchingCallback = nullptr, removalCallback = nullptr;
+    void* matchingContext = nullptr;
+    void* removalContext = nullptr;
+    bool isOpen = false, enumeratedOnce = false;
+    juce::uint32 lastEnumeration = 0;
+    std::vector<std::unique_ptr<Device>> devices;
+    DeviceRef nextRef = 1;
+    size_t nextReader = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HidapiHidPlatform)
+};

@@ -1,0 +1,285 @@
+#include "FakeHidapiCalls.h"
+
+#include <chrono>
+#include <map>
+#include <thread>
+
+struct FakeHidapiCalls::State
+{
+    struct Device
+    {
+        HidapiCalls::DeviceInfo info;
+        std::vector<juce::uint8> descriptor;
+        bool attached = true, failsToOpen = false;
+        int openHandles = 0;
+        std::deque<std::vector<juce::uint8>> reads;   // an empty entry stands for a read error
+        std::function<int (unsigned char*, size_t)> source;
+        std::vector<std::vector<juce::uint8>> writes;
+    };
+
+    mutable std::mutex lock;
+    std::map<std::string, Device> devices;
+    std::map<HidapiCalls::Handle, std::string> handles;
+    std::vector<int> readTimeouts;
+    bool initFails = false, realWaits = false;
+    int enumerations = 0;
+    std::uintptr_t nextHandle = 16;
+};
+
+namespace
+{
+    class Calls : public HidapiCalls
+    {
+    public:
+        explicit Calls (std::shared_ptr<FakeHidapiCalls::State> s) : state (std::move (s)) {}
+
+        int init() override
+        {
+            std::lock_guard<std::mutex> l (state->lock);
+            return state->initFails ? -1 : 0;
+        }
+
+        std::vector<DeviceInfo> enumerate (juce::uint16 vendorId, juce::uint16 productId) override
+        {
+            std::lock_guard<std::mutex> l (state->lock);
+            ++state->enumerations;
+            std::vector<DeviceInfo> result;
+
+            for (auto& entry : state->devices)
+                if (entry.second.attached && entry.second.info.vendorId == vendorId && entry.second.info.productId == productId)
+                    result.push_back (entry.second.info);
+
+            return result;
+        }
+
+        Handle openPath (const std::string& path) override
+        {
+            std::lock_guard<std::mutex> l (state->lock);
+            auto it = state->devices.find (path);
+
+            if (it == state->devices.end() || ! it->second.attached || it->second.failsToOpen)
+                return nullptr;
+
+            ++it->second.openHandles;
+            auto handle = reinterpret_cast<Handle> (state->nextHandle);
+            state->nextHandle += 16;
+            state->handles[handle] = path;
+            return handle;
+        }
+
+        void close (Handle handle) override
+        {
+            std::lock_guard<std::mutex> l (state->lock);
+            auto it = state->handles.find (handle);
+
+            if (it == state->handles.end())
+                return;
+
+            --state->devices[it->second].openHandles;
+            state->handles.erase (it);
+        }
+
+        int readTimeout (Handle handle, unsigned char* data, size_t length, int milliseconds) override
+        {
+            int result = 0;
+            bool wait = false;
+
+            {
+                std::lock_guard<std::mutex> l (state->lock);
+                state->readTimeouts.push_back (milliseconds);
+                auto* d = deviceOf (handle);
+
+                if (d == nullptr || ! d->attached)
+                    return -1;
+
+                if (! d->reads.empty())
+                {
+                    auto report = std::move (d->reads.front());
+                    d->reads.pop_front();
+
+                    if (report.empty())
+                        return -1;
+
+                    const auto n = std::min (report.size(), length);
+                    std::memcpy (data, report.data(), n);
+                    return (int) n;
+                }
+
+                if (d->source)
+                    result = d->source (data, length);
+
+                wait = result == 0 && state->realWaits && milliseconds > 0;
+            }
+
+            if (wait)
+                std::this_thread::sleep_for (std::chrono::milliseconds (milliseconds));
+
+            return result;
+        }
+
+        int write (Handle handle, const unsigned char* data, size_t length) override
+        {
+            std::lock_guard<std::mutex> l (state->lock);
+            auto* d = deviceOf (handle);
+
+            if (d == nullptr || ! d->attached)
+                return -1;
+
+            d->writes.emplace_back (data, data + length);
+            return (int) length;
+        }
+
+        std::vector<juce::uint8> getReportDescriptor (const std::string& path) override
+        {
+            std::lock_guard<std::mutex> l (state->lock);
+            auto it = state->devices.find (path);
+            return it != state->devices.end() ? it->second.descriptor : std::vector<juce::uint8>();
+        }
+
+        void sleep (int milliseconds) override
+        {
+            bool wait;
+
+            {
+                std::lock_guard<std::mutex> l (state->lock);
+                wait = state->realWaits;
+            }
+
+            if (wait)
+                std::this_thread::sleep_for (std::chrono::milliseconds (milliseconds));
+        }
+
+    private:
+        FakeHidapiCalls::State::Device* deviceOf (Handle handle)
+        {
+            auto it = state->handles.find (handle);
+            return it != state->handles.end() ? &state->devices[it->second] : nullptr;
+        }
+
+        std::shared_ptr<FakeHidapiCalls::State> state;
+    };
+}
+
+//==============================================================================
+FakeHidapiCalls::FakeHidapiCalls()
+    : state (std::make_shared<State>())
+{
+}
+
+std::unique_ptr<HidapiCalls> FakeHidapiCalls::makeCalls()
+{
+    return std::make_unique<Calls> (state);
+}
+
+std::vector<juce::uint8> FakeHidapiCalls::unitDescriptor (int inputBytes, int outputBytes, int reportId)
+{
+    std::vector<juce::uint8> d;
+    auto add = [&d] (std::initializer_list<int> bytes) { for (auto b : bytes) d.push_back ((juce::uint8) b); };
+
+    add ({ 0x06, 0x00, 0xFF,    // usage page (vendor)
+           0x09, 0x01,          // usage
+           0xA1, 0x01 });       // collection (application)
+
+    if (reportId != 0)
+        add ({ 0x85, reportId });
+
+    add ({ 0x15, 0x00,          // logical minimum 0
+           0x26, 0xFF, 0x00,    // logical maximum 255
+           0x75, 0x08,          // report size 8 bits
+           0x96, inputBytes & 0xFF, inputBytes >> 8,
+           0x09, 0x01, 0x81, 0x02,     // input
+           0x96, outputBytes & 0xFF, outputBytes >> 8,
+           0x09, 0x02, 0x91, 0x02,     // output
+           0xC0 });             // end collection
+    return d;
+}
+
+void FakeHidapiCalls::attach (const std::string& path, juce::uint16 vendorId, juce::uint16 productId,
+                              std::vector<juce::uint8> descriptor, const std::wstring& serial)
+{
+    std::lock_guard<std::mutex> l (state->lock);
+    auto& d = state->devices[path];
+    d = State::Device();
+    d.info.path = path;
+    d.info.vendorId = vendorId;
+    d.info.productId = productId;
+    d.info.serialNumber = serial;
+    d.info.interfaceNumber = 0;
+    d.descriptor = std::move (descriptor);
+}
+
+void FakeHidapiCalls::detach (const std::string& path)
+{
+    std::lock_guard<std::mutex> l (state->lock);
+    state->devices[path].attached = false;
+}
+
+void FakeHidapiCalls::setInitFails (bool fails)
+{
+    std::lock_guard<std::mutex> l (state->lock);
+    state->initFails = fails;
+}
+
+void FakeHidapiCalls::setOpenFails (const std::string& path, bool fails)
+{
+    std::lock_guard<std::mutex> l (state->lock);
+    state->devices[path].failsToOpen = fails;
+}
+
+void FakeHidapiCalls::queueRead (const std::string& path, std::vector<juce::uint8> report)
+{
+    std::lock_guard<std::mutex> l (state->lock);
+
+    if (! report.empty())
+        state->devices[path].reads.push_back (std::move (report));
+}
+
+void FakeHidapiCalls::queueReadError (const std::string& path)
+{
+    std::lock_guard<std::mutex> l (state->lock);
+    state->devices[path].reads.emplace_back();
+}
+
+void FakeHidapiCalls::setReadSource (const std::string& path, std::function<int (unsigned char*, size_t)> source)
+{
+    std::lock_guard<std::mutex> l (state->lock);
+    state->devices[path].source = std::move (source);
+}
+
+void FakeHidapiCalls::setRealWaits (bool wait)
+{
+    std::lock_guard<std::mutex> l (state->lock);
+    state->realWaits = wait;
+}
+
+std::vector<std::vector<juce::uint8>> FakeHidapiCalls::getWrites (const std::string& path) const
+{
+    std::lock_guard<std::mutex> l (state->lock);
+    auto it = state->devices.find (path);
+    return it != state->devices.end() ? it->second.writes : std::vector<std::vector<juce::uint8>>();
+}
+
+bool FakeHidapiCalls::isOpen (const std::string& path) const
+{
+    std::lock_guard<std::mutex> l (state->lock);
+    auto it = state->devices.find (path);
+    return it != state->devices.end() && it->second.openHandles > 0;
+}
+
+int FakeHidapiCalls::getNumEnumerations() const
+{
+    std::lock_guard<std::mutex> l (state->lock);
+    return state->enumerations;
+}
+
+int FakeHidapiCalls::getNumOpenHandles() const
+{
+    std::lock_guard<std::mutex> l (state->lock);
+    return (int) state->handles.size();
+}
+
+std::vector<int> FakeHidapiCalls::getReadTimeouts() const
+{
+    std::lock_guard<std::mutex> l (state->lock);
+    return state->readTimeouts;
+}
