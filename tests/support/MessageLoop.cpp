@@ -23,4 +23,19 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
 
     return true;
 }
+
+bool waitUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return condition();
+
+        juce::Thread::sleep (1);
+    }
+
+    return true;
+}
 } // namespace qvtest

@@ -11,4 +11,9 @@ void pumpMessages (int milliseconds = 20);
 /** Runs the message loop until the condition holds or the time runs out;
     returns the condition's final value. */
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 2000);
+
+/** Waits until the condition holds or the time runs out, without running the
+    message loop (so no timer or async update is delivered meanwhile); returns
+    the condition's final value. */
+bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 2000);
 } // namespace qvtest
