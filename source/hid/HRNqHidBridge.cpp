@@ -52,7 +52,7 @@ HRNqHidBridge::HRNqHidBridge (HRNqPluginInstance& owner, HRNqParamsManager& para
       inLevelRHandOff (params, hardwareInLevelR),
       outLevelLHandOff (params, hardwareOutLevelL),
       outLevelRHandOff (params, hardwareOutLevelR),
-      firmwareVersionHandOff (params, firmwareVersion),
+      firmwareVersionHandOff (params, ParamData::firmwareVersion),
       limitedEditionHandOff (params, limitedEdition)
 {
     for (int id = 0; id < numParams; ++id)
@@ -99,7 +99,7 @@ void HRNqHidBridge::hidDeviceReceiveCallback (char* report, int length, char*& o
         // the owner has asked for meanwhile.
         std::memcpy (initialFrame.data(), report, frameSize);
         const auto version = HRNqHidFrame::readFirmwareVersion (report);
-        firmwareVersion.store (version);
+        unitFirmware.store (version);
         firmwareVersionHandOff.setValue ((double) version);
         initialFrameCaptured.store (true);
         moveState (waitingForFirstFrame, sendingAll);
@@ -161,7 +161,7 @@ void HRNqHidBridge::answerWithValues (const char* report, char* outBuffer, int& 
 
 void HRNqHidBridge::keepAlive (char* outBuffer, int& outSize)
 {
-    if (! HRNqHidFrame::isNewFirmware (firmwareVersion.load()) || outSize == 0)
+    if (! HRNqHidFrame::isNewFirmware (unitFirmware.load()) || outSize == 0)
         return;
 
     const auto now = juce::HidWallClock::now();
@@ -188,7 +188,7 @@ bool HRNqHidBridge::writeHidFrame (char* frame, int&)
     for (auto* parameter : hardwareParameters)
         changed = parameter->shouldUpdate (frame) || changed;
 
-    if (HRNqHidFrame::isNewFirmware (firmwareVersion.load()) && quantizeParameter->shouldUpdate (frame))
+    if (HRNqHidFrame::isNewFirmware (unitFirmware.load()) && quantizeParameter->shouldUpdate (frame))
         changed = true;
 
     return changed;
@@ -207,7 +207,7 @@ void HRNqHidBridge::readHidFrame (char* frame, int length)
     outLevelLHandOff.setValue (HRNqHidFrame::readLevel (frame, 2));
     outLevelRHandOff.setValue (HRNqHidFrame::readLevel (frame, 3));
 
-    if (HRNqHidFrame::isNewFirmware (firmwareVersion.load()))
+    if (HRNqHidFrame::isNewFirmware (unitFirmware.load()))
         quantizeParameter->checkAndSendHidChanges (HRNqHidFrame::readQuantizeKnobs (frame));
 
     limitedEditionHandOff.setValue (HRNqHidFrame::readLimitedEdition (frame));

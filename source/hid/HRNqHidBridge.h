@@ -115,7 +115,7 @@ private:
     std::atomic<int> state { waitingForFirstFrame };
     Frame initialFrame {};
     std::atomic<bool> initialFrameCaptured { false };
-    std::atomic<float> firmwareVersion { 0.0f };
+    std::atomic<float> unitFirmware { 0.0f };
     juce::int64 lastSendTime = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HRNqHidBridge)

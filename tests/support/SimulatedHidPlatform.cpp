@@ -221,6 +221,6 @@ int SimulatedHidPlatform::setReport (DeviceRef ref, ReportType type, juce::uint3
          || ! isPlugged (ref) || data == nullptr || length <= 0)
         return failure;
 
-    it->second.unit->receive (data, length);
+    it->second.unit->receiveReport (data, length);
     return success;
 }

@@ -96,7 +96,7 @@ void SimulatedHidUnit::clearReceivedReports()
     received.clear();
 }
 
-void SimulatedHidUnit::receive (const juce::uint8* data, long length)
+void SimulatedHidUnit::receiveReport (const juce::uint8* data, long length)
 {
     std::lock_guard<std::mutex> l (lock);
     received.emplace_back (data, data + length);

@@ -51,6 +51,10 @@ public:
     enum class Reaction { echo, ignore };
     void setReaction (Reaction reaction);
 
+    /** What the unit does with an output report: records it, and takes the
+        front-panel values of a control frame when it echoes. */
+    void receiveReport (const juce::uint8* data, long length);
+
     /** Every output report received, oldest first. */
     std::vector<std::vector<juce::uint8>> getReceivedReports() const;
     size_t getNumReceivedReports() const;
@@ -88,7 +92,6 @@ private:
     bool open (double nowMs);
     void close();
     bool takeDueReport (double nowMs, std::vector<juce::uint8>& report, bool& unplugNow);
-    void receive (const juce::uint8* data, long length);
     juce::var getProperty (const char* key) const;
 
     Frame frameLocked() const;
