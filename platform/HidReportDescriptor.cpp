@@ -78,7 +78,8 @@ std::optional<HidReportDescriptor::Sizes> HidReportDescriptor::parse (const juce
         else if (type == mainItem && (tag == inputTag || tag == outputTag))
         {
             auto& bits = (tag == inputTag ? inputBits : outputBits)[globals.reportId];
-            bits = juce::jmin (maxBitsPerReport, bits + juce::jmin (maxBitsPerReport, globals.reportSize * globals.reportCount));
+            const auto fieldBits = juce::jmin (maxBitsPerReport, globals.reportSize) * juce::jmin (maxBitsPerReport, globals.reportCount);
+            bits = juce::jmin (maxBitsPerReport, bits + juce::jmin (maxBitsPerReport, fieldBits));
         }
     }
 

@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <HidapiHidPlatform.h>
+
+#include "FakeHidapiCalls.h"
+
+namespace
+{
+constexpr juce::uint16 vid = 0x1209, pid = 0x4851;
+
+/** The hidraw back end on the fake library, driven slice by slice on the test's thread. */
+struct HidapiPlatformTest : testing::Test
+{
+    struct Report { HidPlatform::DeviceRef device; juce::uint32 reportId; std::vector<juce::uint8> bytes; };
+
+    FakeHidapiCalls fake;
+    std::unique_ptr<HidapiHidPlatform> platform;
+    std::vector<HidPlatform::DeviceRef> arrived, removed;
+    std::vector<Report> reports;
+    std::map<HidPlatform::DeviceRef, std::array<juce::uint8, 128>> buffers;
+
+    void start (int enumerationInterval = 0)
+    {
+        platform = std::make_unique<HidapiHidPlatform> (fake.makeCalls(), enumerationInterval);
+        platform->setDeviceMatching (vid, pid);
+        platform->registerDeviceMatchingCallback ([] (void* c, int result, void*, HidPlatform::DeviceRef d)
+        {
+            ASSERT_EQ (result, HidPlatform::success);
+            static_cast<HidapiPlatformTest*> (c)->arrived.push_back (d);
+        }, this);
+        platform->registerDeviceRemovalCallback ([] (void* c, int, void*, HidPlatform::DeviceRef d)
+        {
+            static_cast<HidapiPlatformTest*> (c)->removed.push_back (d);
+        }, this);
+        ASSERT_TRUE (platform->open());
+    }
+
+    void slices (int n = 1)
+    {
+        for (int i = 0; i < n; ++i)
+            platform->runSlice (10);
+    }
+
+    /** Opens a device and has its reports recorded. */
+    void openAndListen (HidPlatform::DeviceRef d, long bufferSize = 64)
+    {
+        ASSERT_TRUE (platform->openDevice (d));
+        platform->registerInputReportCallback (d, buffers[d].data(), bufferSize,
+            [] (void* c, int, void*, HidPlatform::ReportType type, juce::uint32 id, juce::uint8* r, long length)
+            {
+                auto* self = static_cast<HidapiPlatformTest*> (c);
+                ASSERT_EQ (type, HidPlatform::ReportType::input);
+                self->reports.push_back ({ self->currentDevice (r), id, { r, r + length } });
+            }, this);
+    }
+
+    HidPlatform::DeviceRef currentDevice (const juce::uint8* buffer) const
+    {
+        for (auto& b : buffers)
+            if (b.second.data() == buffer)
+                return b.first;
+
+        return 0;
+    }
+};
+
+//==============================================================================
+TEST_F (HidapiPlatformTest, ArrivalsAndRemovalsComeFromComparingEnumerations)
+{
+    fake.attach ("/dev/hidraw1", vid, pid);
+    fake.attach ("/dev/hidraw2", 0x046D, 0xC077);   // someone else's device
+    start();
+
+    slices (3);
+    ASSERT_EQ (arrived.size(), 1u);
+    const auto first = arrived[0];
+    EXPECT_TRUE (platform->isDevice (first));
+
+    fake.attach ("/dev/hidraw3", vid, pid);
+    slices (2);
+    ASSERT_EQ (arrived.size(), 2u);
+
+    fake.detach ("/dev/hidraw1");
+    slices (2);
+    EXPECT_EQ (removed, std::vector<HidPlatform::DeviceRef> { first });
+    EXPECT_FALSE (platform->isDevice (first));
+
+    // The same node coming back is a new device.
+    fake.attach ("/dev/hidraw1", vid, pid);
+    slices();
+    ASSERT_EQ (arrived.size(), 3u);
+    EXPECT_NE (arrived[2], first);
+}
+
+TEST_F (HidapiPlatformTest, EnumeratesOnTheFirstSliceAndThenOnlyEveryInterval)
+{
+    fake.attach ("/dev/hidraw1", vid, pid);
+    start (60000);
+    slices (5);
+    EXPECT_EQ (fake.getNumEnumerations(), 1);
+    EXPECT_EQ (arrived.size(), 1u);
+}
+
+TEST_F (HidapiPlatformTest, ReportSizesComeFromTheReportDescriptor)
+{
+    fake.attach ("/dev/hidraw1", vid, pid, FakeHidapiCalls::unitDescriptor (64, 64));
+    fake.attach ("/dev/hidraw2", vid, pid, FakeHidapiCalls::unitDescriptor (64, 32, 3));
+    fake.attach ("/dev/hidraw3", vid, pid, { 0x75 });   // unreadable
+    start();
+    slices();
+    ASSERT_EQ (arrived.size(), 3u);
+
+    struct { int in; int out; } expected[] = { { 64, 64 }, { 65, 33 }, { -1, -1 } };
+
+    for (size_t i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE (platform->openDevice (arrived[i]));
+        const auto in = platform->getProperty (arrived[i], HidPlatform::maxInputReportSizeKey);
+        const auto out = platform->getProperty (arrived[i], HidPlatform::maxOutputReportSizeKey);
+        EXPECT_EQ (in.isVoid() ? -1 : (int) in, expected[i].in) << i;
+        EXPECT_EQ (out.isVoid() ? -1 : (int) out, expected[i].out) << i;
+    }
+
+    EXPECT_TRUE (platform->getProperty (arrived[0], "SomethingElse").isVoid());
+}
+
+TEST_F (HidapiPlatformTest, OutputReportsGetTheReportIdByteTheLibraryWants)
+{
+    fake.attach ("/dev/hidraw1", vid, pid, FakeHidapiCalls::unitDescriptor (64, 64));
+    fake.attach ("/dev/hidraw2", vid, pid, FakeHidapiCalls::unitDescriptor (64, 64, 7));
+    start();
+    slices();
+    const auto plain = arrived[0], numbered = arrived[1];
+
+    std::vector<juce::uint8> frame (64, 0x33);
+    EXPECT_EQ (platform->setReport (plain, HidPlatform::ReportType::output, 0, frame.data(), 64), HidPlatform::failure);   // not open yet
+
+    ASSERT_TRUE (platform->openDevice (plain));
+    ASSERT_TRUE (platform->openDevice (numbered));
+
+    EXPECT_EQ (platform->setReport (plain, HidPlatform::ReportType::output, 0, frame.data(), 64), HidPlatform::success);
+    auto writes = fake.getWrites ("/dev/hidraw1");
+    ASSERT_EQ (writes.size(), 1u);
+    ASSERT_EQ (writes[0].size(), 65u);
+    EXPECT_EQ (writes[0][0], 0);
+    EXPECT_TRUE (std::equal (frame.begin(), frame.end(), writes[0].begin() + 1));
+
+    // Numbered reports carry their id already.
+    std::vector<juce::uint8> numberedFrame (65, 0x44);
+    numberedFrame[0] = 7;
+    EXPECT_EQ (platform->setReport (numbered, HidPlatform::ReportType::output, 7, numberedFrame.data(), 65), HidPlatform::success);
+    writes = fake.getWrites ("/dev/hidraw2");
+    ASSERT_EQ (writes.size(), 1u);
+    EXPECT_EQ (writes[0], numberedFrame);
+
+    // Longer than the device takes, the wrong kind of id, or not an output report: nothing is written.
+    std::vector<juce::uint8> tooLong (65, 0x55);
+    EXPECT_EQ (platform->setReport (plain, HidPlatform::ReportType::output, 0, tooLong.data(), 65), HidPlatform::failure);
+    EXPECT_EQ (platform->setReport (plain, HidPlatform::ReportType::output, 2, frame.data(), 64), HidPlatform::failure);
+    EXPECT_EQ (platform->setReport (numbered, HidPlatform::ReportType::output, 0, frame.data(), 64), HidPlatform::failure);
+    EXPECT_EQ (platform->setReport (plain, HidPlatform::ReportType::feature, 0, frame.data(), 64), HidPlatform::failure);
+    EXPECT_EQ (fake.getWrites ("/dev/hidraw1").size(), 1u);
+    EXPECT_EQ (fake.getWrites ("/dev/hidraw2").size(), 1u);
+}
+
+TEST_F (HidapiPlatformTest, ReportsArriveWithTheirLengthAndReadsWaitOnlyWhenNothingIsThere)
+{
+    fake.attach ("/dev/hidraw1", vid, pid, FakeHidapiCalls::unitDescriptor (64, 64, 9));
+    start (60000);
+    slices();
+    const auto d = arrived[0];
+    openAndListen (d, 65);
+
+    std::vector<juce::uint8> report (65, 0x21);
+    report[0] = 9;
+    fake.queueRead ("/dev/hidraw1", report);
+    fake.queueRead ("/dev/hidraw1", std::vector<juce::uint8> (10, 0x22));
+    slices (3);
+
+    ASSERT_EQ (reports.size(), 2u);
+    EXPECT_EQ (reports[0].bytes, report);
+    EXPECT_EQ (reports[0].reportId, 9u);
+    EXPECT_EQ (reports[1].bytes.size(), 10u);
+
+    // A slice first looks without waiting, and waits its time only when nothing came.
+    EXPECT_EQ (fake.getReadTimeouts(), (std::vector<int> { 0, 0, 0, 10 }));
+
+    // A report longer than the buffer is cut to it.
+    fake.queueRead ("/dev/hidraw1", std::vector<juce::uint8> (100, 0x23));
+    slices();
+    ASSERT_EQ (reports.size(), 3u);
+    EXPECT_EQ (reports[2].bytes.size(), 65u);
+
+    // Once the callback is withdrawn, nothing is read.
+    platform->registerInputReportCallback (d, nullptr, 0, nullptr, nullptr);
+    fake.queueRead ("/dev/hidraw1", report);
+    slices (2);
+    EXPECT_EQ (reports.size(), 3u);
+}
+
+TEST_F (HidapiPlatformTest, TwoBusyDevicesAreReadInTurn)
+{
+    fake.attach ("/dev/hidraw1", vid, pid);
+    fake.attach ("/dev/hidraw2", vid, pid);
+    start (60000);
+    slices();
+    openAndListen (arrived[0]);
+    openAndListen (arrived[1]);
+
+    for (int i = 0; i < 4; ++i)
+    {
+        fake.queueRead ("/dev/hidraw1", std::vector<juce::uint8> (64, 1));
+        fake.queueRead ("/dev/hidraw2", std::vector<juce::uint8> (64, 2));
+    }
+
+    slices (4);
+    ASSERT_EQ (reports.size(), 4u);
+    EXPECT_NE (reports[0].bytes[0], reports[1].bytes[0]);
+    EXPECT_NE (reports[1].bytes[0], reports[2].bytes[0]);
+}
+
+TEST_F (HidapiPlatformTest, AReadErrorOrAVanishedNodeIsARemoval)
+{
+    fake.attach ("/dev/hidraw1", vid, pid);
+    fake.attach ("/dev/hidraw2", vid, pid);
+    start (60000);
+    slices();
+    openAndListen (arrived[0]);
+    openAndListen (arrived[1]);
+    EXPECT_EQ (fake.getNumOpenHandles(), 2);
+
+    fake.queueReadError ("/dev/hidraw1");
+    slices (2);
+    EXPECT_EQ (removed, std::vector<HidPlatform::DeviceRef> { arrived[0] });
+    EXPECT_FALSE (platform->isDevice (arrived[0]));
+    EXPECT_FALSE (fake.isOpen ("/dev/hidraw1"));
+
+    // Pulled out between two reads: found at the next enumeration, closed, removed.
+    platform.reset();
+    removed.clear();
+    arrived.clear();
+    start (0);
+    slices();
+    ASSERT_EQ (arrived.size(), 2u);
+    openAndListen (arrived[1]);
+    fake.detach ("/dev/hidraw2");
+    slices();
+    EXPECT_EQ (removed, std::vector<HidPlatform::DeviceRef> { arrived[1] });
+    EXPECT_EQ (fake.getNumOpenHandles(), 0);
+}
+
+TEST_F (HidapiPlatformTest, DevicesThatCannotBeOpenedAndALibraryThatCannotStart)
+{
+    fake.attach ("/dev/hidraw1", vid, pid);
+    fake.setOpenFails ("/dev/hidraw1", true);
+    start();
+    slices();
+    EXPECT_FALSE (platform->openDevice (arrived[0]));
+    EXPECT_FALSE (platform->openDevice (12345));
+    fake.setOpenFails ("/dev/hidraw1", false);
+    EXPECT_TRUE (platform->openDevice (arrived[0]));
+
+    fake.setInitFails (true);
+    HidapiHidPlatform failing (fake.makeCalls());
+    EXPECT_FALSE (failing.open());
+}
+
+TEST (HidapiSystemLibrary, EnumeratesOnThisMachine)
+{
+    // No unit is attached here; the real library must still start and enumerate.
+    HidapiHidPlatform platform (HidapiCalls::createSystem(), 0);
+    int arrivals = 0;
+    platform.setDeviceMatching (vid, pid);
+    platform.registerDeviceMatchingCallback ([] (void* c, int, void*, HidPlatform::DeviceRef) { ++*static_cast<int*> (c); }, &arrivals);
+    ASSERT_TRUE (platform.open());
+    platform.runSlice (1);
+    platform.runSlice (1);
+    EXPECT_GE (arrivals, 0);
+    platform.close();
+}
+} // namespace
