@@ -201,19 +201,132 @@ void HRNqPluginInstance::commandFallback (std::unique_ptr<juce::QvCommand> comma
     if (command == nullptr)
         return;
 
-    // Without a window nobody can show the device selector yet: keep the request
-    // for the next window.
-    if (command->name == Ids::qvHRNq::showDeviceSelector)
+    if (command->name == Ids::qvHRNq::resetPreset)
+    {
+        resetToDefaults();
+    }
+    else if (command->name == Ids::qvHRNq::revertHardwareSettings)
+    {
+        if (hidBridge != nullptr)
+            hidBridge->revertHardwareSettings();
+    }
+    else if (command->name == Ids::qvHRNq::showDeviceSelector)
+    {
+        // Without a window nobody can show the device selector yet: keep the
+        // request for the next window.
         pendingCommand = std::move (command);
+    }
+}
+
+void HRNqPluginInstance::resetToDefaults()
+{
+    // The unit ignores its own frames while the values change and is then sent them all at once.
+    if (hidBridge != nullptr)
+        hidBridge->beginLoadingPreset();
+
+    paramsManager.setNonAutomatableParamValue (nullptr, accessibilityCommand, (int) bulkResetPreset);
+
+    for (int id = 0; id < numParams; ++id)
+    {
+        if (id == snapshot)
+            continue;
+
+        paramsManager.beginParamGesture (nullptr, id);
+        paramsManager.setParamValue (nullptr, id, snapshotRowDefaults[id]);
+        paramsManager.endParamGesture (nullptr, id);
+    }
+
+    paramsManager.setNonAutomatableParamValue (nullptr, accessibilityCommand, (int) bulkIdle);
+
+    if (hidBridge != nullptr)
+        hidBridge->endLoadingPreset();
 }
 
 void HRNqPluginInstance::timerCallback()
 {
+    if (! (bool) paramsManager.getNonAutomatableParamValue (shouldBeConnected))
+        return;
+
+    stopTimer();
+
+    if ((bool) paramsManager.getNonAutomatableParamValue (isConnected) || hidManager == nullptr)
+    {
+        startTimer (1000);
+        return;
+    }
+
+    auto bridge = std::make_unique<HRNqHidBridge> (*this, paramsManager);
+    const auto saved = (juce::int64) paramsManager.getNonAutomatableParamValue (connectedDevSn);
+    const auto connections = hidManager->getConnectionList();
+    using State = HRNqHidManager::ConnectionStatus::State;
+    int chosen = -1;
+
+    // A unit whose serial number is not known yet is never chosen: it could not
+    // be told apart from another one later.
+    auto isClaimable = [] (const HRNqHidManager::ConnectionStatus& c)
+    {
+        return c.state == State::free && c.claimedBy == nullptr && c.serialNumber >= 0;
+    };
+
+    if (saved != 0)
+    {
+        for (int i = 0; i < connections->size() && chosen < 0; ++i)
+            if (connections->getUnchecked (i)->serialNumber == saved && isClaimable (*connections->getUnchecked (i)))
+                chosen = i;
+    }
+    else
+    {
+        int unclaimed = 0, firstUnclaimed = -1;
+        bool anyClosed = false;
+
+        for (int i = 0; i < connections->size(); ++i)
+        {
+            const auto& c = *connections->getUnchecked (i);
+            anyClosed = anyClosed || c.state == State::free;
+
+            if (c.claimedBy == nullptr && unclaimed++ == 0)
+                firstUnclaimed = i;
+        }
+
+        const auto* only = unclaimed == 1 ? connections->getUnchecked (firstUnclaimed) : nullptr;
+
+        if (only != nullptr && isClaimable (*only))
+            chosen = firstUnclaimed;
+        else if (anyClosed && ! (only != nullptr && only->serialNumber < 0))   // not while the only unit is still being probed
+            sendCommand (std::make_unique<juce::QvCommand> (Ids::qvHRNq::showDeviceSelector));
+    }
+
+    // The unit may have been taken since the list was read: then try again later.
+    if (chosen < 0 || ! hidManager->claimConnection (chosen, bridge.get()))
+    {
+        startTimer (1000);
+        return;
+    }
+
+    if (saved == 0)
+        paramsManager.setNonAutomatableParamValue (nullptr, connectedDevSn, connections->getUnchecked (chosen)->serialNumber);
+
+    // A bridge still claiming a unit that is opening lets go of it first, so the
+    // HID thread can never reach it once it is gone.
+    if (hidBridge != nullptr)
+        hidManager->disconnect (hidBridge.get());
+
+    hidBridge = std::move (bridge);
+
+    // Giving the old bridge back restarts the timer; a claim leaves it stopped.
+    stopTimer();
 }
 
 void HRNqPluginInstance::disconnectUnit()
 {
-    hidBridge.reset();
+    if (hidBridge != nullptr)
+    {
+        if (hidManager != nullptr)
+            hidManager->disconnect (hidBridge.get());
+
+        hidBridge.reset();
+    }
+
     startTimer (1000);
 }
 

@@ -54,7 +54,14 @@ public:
     //==============================================================================
     void paramValueChanged (int id, float value) override;
     void nonAutomatableParamValueChanged (int id, juce::var value) override;
+
+    /** Reset to defaults, revert to the unit's own settings, and the device-selector
+        request kept until a window exists. */
     void commandFallback (std::unique_ptr<juce::QvCommand> command) override;
+
+    /** Every 1000 ms while a unit is wanted and none is connected: claims the unit
+        whose serial number was saved, or else the only free unit, or else asks for
+        the device selector. */
     void timerCallback() override;
 
     /** Gives back the claimed unit, drops the bridge and restarts the claiming timer. */
@@ -79,6 +86,7 @@ private:
     static BusesProperties makeBuses();
     void processPiece (juce::AudioBuffer<float>& piece) noexcept;
     static std::unique_ptr<juce::QvParamsManager> createParamsManager (HRNqPluginInstance& owner);
+    void resetToDefaults();
 
     HRNqParamsManager& paramsManager;
     HRNqHidManager* hidManager = nullptr;

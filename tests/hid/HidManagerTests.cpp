@@ -216,7 +216,7 @@ TEST_F (DeviceLayerTest, ADeviceThatCannotTellItsReportSizesIsRetriedAndNeverOpe
         ASSERT_TRUE (qvtest::waitUntil ([&] { return unit->getOpenCount() >= 3; }));
         EXPECT_EQ (layer.statusOf (0), HidDevice::openRequested);
         EXPECT_EQ (listener.connects, 0);
-        EXPECT_FALSE (unit->isOpen());
+        EXPECT_TRUE (qvtest::waitUntil ([&] { return ! unit->isOpen(); }));   // closed again after each try
 
         // Once the property reads right, the next walk opens it.
         unit->setProperty (HidPlatform::maxOutputReportSizeKey, 64);
