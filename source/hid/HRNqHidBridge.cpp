@@ -217,14 +217,15 @@ void HRNqHidBridge::readHidFrame (char* frame, int length)
 //==============================================================================
 void HRNqHidBridge::hidConnectionCallback (bool connected)
 {
+    if (! connected)
+    {
+        // The claiming timer runs again before anyone can see the connection gone.
+        state.store (waitingForFirstFrame);
+        processor.startTimer (1000);
+        processor.getIsConnectedBarrier().setValue (false);
+    }
+
     isConnectedHandOff.setValue (connected);
-
-    if (connected)
-        return;
-
-    state.store (waitingForFirstFrame);
-    processor.getIsConnectedBarrier().setValue (false);
-    processor.startTimer (1000);
 }
 
 void HRNqHidBridge::beginLoadingPreset()

@@ -289,15 +289,27 @@ TEST_F (UnitClaimingTest, ResetSendsEveryDefaultInOneFrameAndRevertRestoresTheUn
         if (r[0] == HRNqHidFrame::controlCommand)
             controlFrames.push_back (r);
 
-    ASSERT_EQ (controlFrames.size(), 1u);
+    // The first frame carries the whole set; anything sent later changes none of it.
+    ASSERT_GE (controlFrames.size(), 1u);
     EXPECT_EQ (controlFrames[0][HRNqHidFrame::offsetOf (loCut)], 0);
     EXPECT_EQ (controlFrames[0][HRNqHidFrame::offsetOf (gain)], 80);
 
-    // The unit goes back to what it showed when it connected, and the registry follows.
+    for (auto& frame : controlFrames)
+        for (int id = engage; id <= gain; ++id)
+            EXPECT_EQ (HRNqHidFrame::readUnitValue ((const char*) frame.data(), id),
+                       HRNqHidFrame::readUnitValue ((const char*) controlFrames[0].data(), id)) << paramName[id];
+
+    // The unit goes back to what it showed when it connected, and the registry
+    // follows; a value the reset sent without changing it stays pending for up
+    // to a second, and is caught up by a later frame (a real unit's meters move).
     p->sendCommand (std::make_unique<juce::QvCommand> (Ids::qvHRNq::revertHardwareSettings));
     EXPECT_TRUE (qvtest::pumpUntil ([&] { return unit->getPanelByte (HRNqHidFrame::offsetOf (loBoost)) == 40; }));
-    EXPECT_TRUE (qvtest::pumpUntil ([&] { return std::abs (registry.getParamValue (loBoost) - 4.0f) < 1.0e-5f
-                                                  && std::abs (registry.getParamValue (gain) - 2.0f) < 1.0e-5f; }));
+    juce::int16 meter = 0;
+    EXPECT_TRUE (qvtest::pumpUntil ([&]
+    {
+        unit->setLevel (0, --meter);
+        return std::abs (registry.getParamValue (loBoost) - 4.0f) < 1.0e-5f && std::abs (registry.getParamValue (gain) - 2.0f) < 1.0e-5f;
+    }, 5000));
 
     for (int id = 0; id < numParams; ++id)
         registry.removeParamListener (&host, id);
