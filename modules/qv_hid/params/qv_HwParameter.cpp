@@ -20,19 +20,18 @@ bool HwParameter::shouldUpdate (char* frame)
     if (! dirty.exchange (false))
         return false;
 
-    const auto value = valueToSend.load();
-
-    if (writeFrame)
-        writeFrame (frame, value);
-
-    pendingValue.store (value);
-    startConfirmationTimer();
+    sendValue (frame);
     return true;
 }
 
 void HwParameter::forcedUpdate (char* frame)
 {
     dirty.store (false);
+    sendValue (frame);
+}
+
+void HwParameter::sendValue (char* frame)
+{
     const auto value = valueToSend.load();
 
     if (writeFrame)

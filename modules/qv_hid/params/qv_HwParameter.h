@@ -54,6 +54,9 @@ protected:
     int getReceivedValue() const noexcept        { return receivedValue.load(); }
 
 private:
+    /** Writes the value to send into frame and makes it pending. */
+    void sendValue (char* frame);
+
     virtual void startConfirmationTimer() = 0;
     virtual void stopConfirmationTimer() = 0;
 
