@@ -42,10 +42,10 @@ public:
 
     //==============================================================================
     /** Only devices with both ids are reported. Call before open. */
-    virtual void setDeviceMatching (juce::uint16 vendorId, juce::uint16 productId) = 0;
+    void setDeviceMatching (juce::uint16 vendor, juce::uint16 product) noexcept   { vendorId = vendor; productId = product; }
 
-    virtual void registerDeviceMatchingCallback (DeviceCallback callback, void* context) = 0;
-    virtual void registerDeviceRemovalCallback (DeviceCallback callback, void* context) = 0;
+    void registerDeviceMatchingCallback (DeviceCallback callback, void* context) noexcept { matching = { callback, context }; }
+    void registerDeviceRemovalCallback (DeviceCallback callback, void* context) noexcept  { removal = { callback, context }; }
 
     /** Starts the service; false when it cannot run, after which nothing is ever reported. */
     virtual bool open() = 0;
@@ -87,4 +87,31 @@ public:
     /** Installs the back end that create() makes from now on; an empty factory restores hidraw.
         Device layers that already run keep theirs. */
     static void setFactory (Factory factory);
+
+protected:
+    /** True for a device with the ids set by setDeviceMatching. */
+    bool matches (juce::uint16 vendor, juce::uint16 product) const noexcept { return vendor == vendorId && product == productId; }
+
+    juce::uint16 getVendorId() const noexcept    { return vendorId; }
+    juce::uint16 getProductId() const noexcept   { return productId; }
+
+    /** Calls the registered arrival or removal callback. */
+    void reportArrival (DeviceRef device)        { report (matching, device); }
+    void reportRemoval (DeviceRef device)        { report (removal, device); }
+
+private:
+    struct Registration
+    {
+        DeviceCallback callback = nullptr;
+        void* context = nullptr;
+    };
+
+    void report (const Registration& r, DeviceRef device)
+    {
+        if (r.callback != nullptr)
+            r.callback (r.context, success, this, device);
+    }
+
+    juce::uint16 vendorId = 0, productId = 0;
+    Registration matching, removal;
 };

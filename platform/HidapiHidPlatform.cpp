@@ -25,24 +25,6 @@ HidapiHidPlatform::~HidapiHidPlatform()
 }
 
 //==============================================================================
-void HidapiHidPlatform::setDeviceMatching (juce::uint16 vendor, juce::uint16 product)
-{
-    vendorId = vendor;
-    productId = product;
-}
-
-void HidapiHidPlatform::registerDeviceMatchingCallback (DeviceCallback callback, void* context)
-{
-    matchingCallback = callback;
-    matchingContext = context;
-}
-
-void HidapiHidPlatform::registerDeviceRemovalCallback (DeviceCallback callback, void* context)
-{
-    removalCallback = callback;
-    removalContext = context;
-}
-
 bool HidapiHidPlatform::open()
 {
     isOpen = calls->init() == 0;
@@ -89,9 +71,9 @@ bool HidapiHidPlatform::enumerateDevices()
 {
     std::vector<HidapiCalls::DeviceInfo> present;
 
-    for (auto& info : calls->enumerate (vendorId, productId))
+    for (auto& info : calls->enumerate (getVendorId(), getProductId()))
     {
-        if (info.vendorId != vendorId || info.productId != productId || info.path.empty())
+        if (! matches (info.vendorId, info.productId) || info.path.empty())
             continue;
 
         const auto listed = std::any_of (present.begin(), present.end(),
@@ -131,8 +113,7 @@ bool HidapiHidPlatform::enumerateDevices()
         devices.push_back (std::move (device));
         changed = true;
 
-        if (matchingCallback != nullptr)
-            matchingCallback (matchingContext, success, this, ref);
+        reportArrival (ref);
     }
 
     return changed;
@@ -196,9 +177,7 @@ void HidapiHidPlatform::forget (DeviceRef ref)
         calls->close ((*it)->handle);
 
     devices.erase (it);
-
-    if (removalCallback != nullptr)
-        removalCallback (removalContext, success, this, ref);
+    reportRemoval (ref);
 }
 
 HidapiHidPlatform::Device* HidapiHidPlatform::find (DeviceRef ref) const noexcept

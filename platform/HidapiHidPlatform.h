@@ -27,9 +27,6 @@ public:
                                 int enumerationIntervalMs = defaultEnumerationIntervalMs);
     ~HidapiHidPlatform() override;
 
-    void setDeviceMatching (juce::uint16 vendorId, juce::uint16 productId) override;
-    void registerDeviceMatchingCallback (DeviceCallback callback, void* context) override;
-    void registerDeviceRemovalCallback (DeviceCallback callback, void* context) override;
     bool open() override;
     void runSlice (int milliseconds) override;
     void close() override;
@@ -66,10 +63,6 @@ private:
 
     std::unique_ptr<HidapiCalls> calls;
     const int enumerationInterval;
-    juce::uint16 vendorId = 0, productId = 0;
-    DeviceCallback matchingCallback = nullptr, removalCallback = nullptr;
-    void* matchingContext = nullptr;
-    void* removalContext = nullptr;
     bool isOpen = false, enumeratedOnce = false;
     juce::uint32 lastEnumeration = 0;
     std::vector<std::unique_ptr<Device>> devices;

@@ -62,6 +62,9 @@ public:
         d->changeStatus (HidDevice::closed, HidDevice::openRequested);
     }
 
+    /** Waits, without running the message loop, until n devices are listed. */
+    bool waitForDevices (int n) const { return qvtest::waitUntil ([this, n] { return numDevices() == n; }); }
+
     void requestClose (int index)
     {
         const juce::ScopedLock sl (getDeviceLock());
@@ -103,6 +106,13 @@ struct CountingListener : HidDevice::Listener
 struct DeviceLayerTest : testing::Test
 {
     SimulatedHidBus bus;
+
+    /** Opens the first device for one listener and waits until it is open. */
+    static bool openFirst (TestDeviceLayer& layer, CountingListener& listener)
+    {
+        layer.requestOpen (0, { &listener });
+        return qvtest::waitUntil ([&] { return listener.connects == 1; });
+    }
 };
 
 //==============================================================================
@@ -131,9 +141,9 @@ TEST_F (DeviceLayerTest, ArrivalsCloseTogetherGiveOneListChange)
     // The message loop does not run meanwhile, so only the restart of the
     // 100 ms timer by the second arrival can keep the first from firing.
     bus.plug (1);
-    ASSERT_TRUE (qvtest::waitUntil ([&] { return layer.numDevices() == 1; }));
+    ASSERT_TRUE (layer.waitForDevices (1));
     bus.plug (2);
-    ASSERT_TRUE (qvtest::waitUntil ([&] { return layer.numDevices() == 2; }));
+    ASSERT_TRUE (layer.waitForDevices (2));
 
     ASSERT_TRUE (qvtest::pumpUntil ([&] { return layer.listChanges > 0; }));
     qvtest::pumpMessages (150);
@@ -145,7 +155,7 @@ TEST_F (DeviceLayerTest, OpenDeliversReportsAndAnswersGoBackFromTheCallback)
 {
     auto unit = bus.plug (7);
     TestDeviceLayer layer;
-    ASSERT_TRUE (qvtest::waitUntil ([&] { return layer.numDevices() == 1; }));
+    ASSERT_TRUE (layer.waitForDevices (1));
 
     // What a listener does with the out size decides what is sent.
     struct { int outSize; bool sent; } answers[] = { { -1, false }, { 0, false }, { 64, true }, { 65, false } };
@@ -158,8 +168,7 @@ TEST_F (DeviceLayerTest, OpenDeliversReportsAndAnswersGoBackFromTheCallback)
         size = answer.load();
     };
 
-    layer.requestOpen (0, { &listener });
-    ASSERT_TRUE (qvtest::waitUntil ([&] { return listener.connects == 1; }));
+    ASSERT_TRUE (openFirst (layer, listener));
     EXPECT_EQ (layer.statusOf (0), HidDevice::open);
     EXPECT_EQ (layer.device (0)->getDevStruct().maxInputSize, 64);
 
@@ -181,11 +190,10 @@ TEST_F (DeviceLayerTest, ReportsOfAnotherLengthNeverReachListeners)
 {
     auto unit = bus.plug (7);
     TestDeviceLayer layer;
-    ASSERT_TRUE (qvtest::waitUntil ([&] { return layer.numDevices() == 1; }));
+    ASSERT_TRUE (layer.waitForDevices (1));
 
     CountingListener listener;
-    layer.requestOpen (0, { &listener });
-    ASSERT_TRUE (qvtest::waitUntil ([&] { return listener.connects == 1; }));
+    ASSERT_TRUE (openFirst (layer, listener));
 
     unit->sendRawReport (std::vector<juce::uint8> (30, 0xAB));
     unit->sendRawReport (std::vector<juce::uint8> (200, 0xAB));   // cut to the buffer, so too long is never read past it
@@ -209,7 +217,7 @@ TEST_F (DeviceLayerTest, ADeviceThatCannotTellItsReportSizesIsRetriedAndNeverOpe
         unit->setProperty (HidPlatform::maxOutputReportSizeKey, bad);
 
         TestDeviceLayer layer;
-        ASSERT_TRUE (qvtest::waitUntil ([&] { return layer.numDevices() == 1; }));
+        ASSERT_TRUE (layer.waitForDevices (1));
 
         CountingListener listener;
         layer.requestOpen (0, { &listener });
@@ -233,7 +241,7 @@ TEST_F (DeviceLayerTest, ADeviceThatFailsToOpenIsTriedOnEveryWalk)
     auto unit = bus.plug (9);
     unit->setFailsToOpen (true);
     TestDeviceLayer layer;
-    ASSERT_TRUE (qvtest::waitUntil ([&] { return layer.numDevices() == 1; }));
+    ASSERT_TRUE (layer.waitForDevices (1));
 
     CountingListener listener;
     layer.requestOpen (0, { &listener });
@@ -249,11 +257,10 @@ TEST_F (DeviceLayerTest, ACloseRequestClosesAndKeepsTheEntry)
 {
     auto unit = bus.plug (7);
     TestDeviceLayer layer;
-    ASSERT_TRUE (qvtest::waitUntil ([&] { return layer.numDevices() == 1; }));
+    ASSERT_TRUE (layer.waitForDevices (1));
 
     CountingListener listener;
-    layer.requestOpen (0, { &listener });
-    ASSERT_TRUE (qvtest::waitUntil ([&] { return listener.connects == 1; }));
+    ASSERT_TRUE (openFirst (layer, listener));
     layer.device (0)->setSerialNumber (1234);
 
     layer.requestClose (0);
@@ -282,7 +289,7 @@ TEST_F (DeviceLayerTest, UnplugTellsListenersAndTheEntryOutlivesItUntilTheListCh
     layer.onListChange = [&] { serialSeenAtChange = kept->getSerialNumber() + kept->getStatus(); };
 
     bus.unplug (*unit);
-    ASSERT_TRUE (qvtest::waitUntil ([&] { return layer.numDevices() == 0; }));
+    ASSERT_TRUE (layer.waitForDevices (0));
     EXPECT_EQ (listener.disconnects, 1);
     EXPECT_EQ (unit->getOpenCount(), 1);
 
@@ -296,7 +303,7 @@ TEST_F (DeviceLayerTest, AListenerTakenOffItsListIsNeverCalledAgain)
     auto unit = bus.plug (7);
     unit->setReportInterval (1.0);
     TestDeviceLayer layer;
-    ASSERT_TRUE (qvtest::waitUntil ([&] { return layer.numDevices() == 1; }));
+    ASSERT_TRUE (layer.waitForDevices (1));
 
     CountingListener stays;
     layer.requestOpen (0, { &stays });
@@ -324,7 +331,7 @@ TEST_F (DeviceLayerTest, ListenersMayLeaveTheListFromInsideTheirCall)
     auto unit = bus.plug (7);
     unit->setReportInterval (1.0);
     TestDeviceLayer layer;
-    ASSERT_TRUE (qvtest::waitUntil ([&] { return layer.numDevices() == 1; }));
+    ASSERT_TRUE (layer.waitForDevices (1));
 
     CountingListener a, b, c;
     a.onReport = [&] (char*, int, char*&, int&)
@@ -351,7 +358,7 @@ TEST_F (DeviceLayerTest, StoppingClosesEveryUnitAndTellsEachListenerOnce)
     CountingListener a, b, c;
     {
         TestDeviceLayer layer;
-        ASSERT_TRUE (qvtest::waitUntil ([&] { return layer.numDevices() == 2; }));
+        ASSERT_TRUE (layer.waitForDevices (2));
         layer.requestOpen (0, { &a, &b });
         layer.requestOpen (1, { &c });
         ASSERT_TRUE (qvtest::waitUntil ([&] { return a.reports > 5 && c.reports > 5; }));

@@ -54,6 +54,18 @@ struct HidapiPlatformTest : testing::Test
             }, this);
     }
 
+    /** Two units attached, enumerated once, both open and read. */
+    void startWithTwoOpenUnits()
+    {
+        fake.attach ("/dev/hidraw1", vid, pid);
+        fake.attach ("/dev/hidraw2", vid, pid);
+        start (60000);
+        slices();
+        ASSERT_EQ (arrived.size(), 2u);
+        openAndListen (arrived[0]);
+        openAndListen (arrived[1]);
+    }
+
     HidPlatform::DeviceRef currentDevice (const juce::uint8* buffer) const
     {
         for (auto& b : buffers)
@@ -200,12 +212,7 @@ TEST_F (HidapiPlatformTest, ReportsArriveWithTheirLengthAndReadsWaitOnlyWhenNoth
 
 TEST_F (HidapiPlatformTest, TwoBusyDevicesAreReadInTurn)
 {
-    fake.attach ("/dev/hidraw1", vid, pid);
-    fake.attach ("/dev/hidraw2", vid, pid);
-    start (60000);
-    slices();
-    openAndListen (arrived[0]);
-    openAndListen (arrived[1]);
+    startWithTwoOpenUnits();
 
     for (int i = 0; i < 4; ++i)
     {
@@ -221,12 +228,7 @@ TEST_F (HidapiPlatformTest, TwoBusyDevicesAreReadInTurn)
 
 TEST_F (HidapiPlatformTest, AReadErrorOrAVanishedNodeIsARemoval)
 {
-    fake.attach ("/dev/hidraw1", vid, pid);
-    fake.attach ("/dev/hidraw2", vid, pid);
-    start (60000);
-    slices();
-    openAndListen (arrived[0]);
-    openAndListen (arrived[1]);
+    startWithTwoOpenUnits();
     EXPECT_EQ (fake.getNumOpenHandles(), 2);
 
     fake.queueReadError ("/dev/hidraw1");

@@ -13,24 +13,6 @@ SimulatedHidPlatform::~SimulatedHidPlatform()
     close();
 }
 
-void SimulatedHidPlatform::setDeviceMatching (juce::uint16 vendor, juce::uint16 product)
-{
-    vendorId = vendor;
-    productId = product;
-}
-
-void SimulatedHidPlatform::registerDeviceMatchingCallback (DeviceCallback callback, void* context)
-{
-    matchingCallback = callback;
-    matchingContext = context;
-}
-
-void SimulatedHidPlatform::registerDeviceRemovalCallback (DeviceCallback callback, void* context)
-{
-    removalCallback = callback;
-    removalContext = context;
-}
-
 bool SimulatedHidPlatform::open()
 {
     std::lock_guard<std::mutex> l (bus->lock);
@@ -85,7 +67,7 @@ bool SimulatedHidPlatform::followBus()
 
     for (auto& p : plugged)
     {
-        if (devices.count (p.ref) != 0 || p.unit->getVendorId() != vendorId || p.unit->getProductId() != productId)
+        if (devices.count (p.ref) != 0 || ! matches (p.unit->getVendorId(), p.unit->getProductId()))
             continue;
 
         devices[p.ref].unit = p.unit;
@@ -98,14 +80,11 @@ bool SimulatedHidPlatform::followBus()
             devices[ref].unit->close();
 
         devices.erase (ref);
-
-        if (removalCallback != nullptr)
-            removalCallback (removalContext, success, this, ref);
+        reportRemoval (ref);
     }
 
     for (auto ref : arrived)
-        if (matchingCallback != nullptr)
-            matchingCallback (matchingContext, success, this, ref);
+        reportArrival (ref);
 
     return ! (arrived.empty() && removed.empty());
 }

@@ -17,9 +17,6 @@ public:
     explicit SimulatedHidPlatform (std::shared_ptr<SimulatedHidBus::State> bus);
     ~SimulatedHidPlatform() override;
 
-    void setDeviceMatching (juce::uint16 vendorId, juce::uint16 productId) override;
-    void registerDeviceMatchingCallback (DeviceCallback callback, void* context) override;
-    void registerDeviceRemovalCallback (DeviceCallback callback, void* context) override;
     bool open() override;
     void runSlice (int milliseconds) override;
     void close() override;
@@ -50,10 +47,6 @@ private:
     bool isPlugged (DeviceRef ref) const;
 
     std::shared_ptr<SimulatedHidBus::State> bus;
-    juce::uint16 vendorId = 0, productId = 0;
-    DeviceCallback matchingCallback = nullptr, removalCallback = nullptr;
-    void* matchingContext = nullptr;
-    void* removalContext = nullptr;
     bool running = false;
     std::map<DeviceRef, Device> devices;
     DeviceRef nextReader = 0;

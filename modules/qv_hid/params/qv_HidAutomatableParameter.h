@@ -16,9 +16,6 @@ class HidAutomatableParameter : public HwParameter,
                                 public MultiTimer
 {
 public:
-    using ToPhysical = std::function<float (int unitValue)>;
-    using ToUnit = std::function<int (float physicalValue)>;
-
     enum TimerId { gestureTimer = 0, confirmationTimer = 1 };
 
     /** The owner registers the object as a listener of id and then calls paramInit. */
@@ -36,7 +33,6 @@ public:
     /** The physical value last seen from or given to the registry. */
     float getValue() const noexcept      { return lastValue; }
 
-    int getId() const noexcept           { return id; }
     bool isGestureOpen() const noexcept  { return gestureOpen; }
 
     /** Message thread: a front-panel change goes to the registry within a gesture. */
@@ -50,10 +46,6 @@ private:
     void hardwareValueReceived() override    { triggerAsyncUpdate(); }
     void endGesture();
 
-    QvParamsManager& registry;
-    const int id;
-    const ToPhysical toPhysical;
-    const ToUnit toUnit;
     float lastValue = -1.0f;
     bool gestureOpen = false;
     int64 previousChangeTime = 0;

@@ -3,11 +3,7 @@ namespace juce
 
 HidNonAutomatableParameter::HidNonAutomatableParameter (QvParamsManager& params, int paramId,
                                                         ToPhysical physical, ToUnit unit, FrameWriter writer)
-    : HwParameter (std::move (writer)),
-      registry (params),
-      id (paramId),
-      toPhysical (std::move (physical)),
-      toUnit (std::move (unit))
+    : HwParameter (params, paramId, std::move (physical), std::move (unit), std::move (writer))
 {
     const auto known = id >= 0 && id < registry.getNumNonAutomatableParams();
     setValueToSend (known ? toUnit ((float) (double) registry.getNonAutomatableParamValue (id)) : -1);

@@ -12,9 +12,6 @@ class HidNonAutomatableParameter : public HwParameter,
                                    public Timer
 {
 public:
-    using ToPhysical = std::function<float (int unitValue)>;
-    using ToUnit = std::function<int (float physicalValue)>;
-
     /** Starts dirty with the registry's current value and registers itself for id. */
     HidNonAutomatableParameter (QvParamsManager& registry, int id, ToPhysical toPhysical, ToUnit toUnit, FrameWriter writer);
 
@@ -30,17 +27,12 @@ public:
     /** The 1000 ms confirmation timer. */
     void timerCallback() override        { confirmationTimerExpired(); }
 
-    int getId() const noexcept           { return id; }
 
 private:
     void startConfirmationTimer() override   { startTimer (1000); }
     void stopConfirmationTimer() override    { stopTimer(); }
     void hardwareValueReceived() override    { triggerAsyncUpdate(); }
 
-    QvParamsManager& registry;
-    const int id;
-    const ToPhysical toPhysical;
-    const ToUnit toUnit;
     var lastValue { -1.0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HidNonAutomatableParameter)

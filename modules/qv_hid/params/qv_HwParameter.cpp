@@ -1,8 +1,12 @@
 namespace juce
 {
 
-HwParameter::HwParameter (FrameWriter writer)
-    : writeFrame (std::move (writer))
+HwParameter::HwParameter (QvParamsManager& params, int paramId, ToPhysical physical, ToUnit unit, FrameWriter writer)
+    : registry (params),
+      id (paramId),
+      toPhysical (std::move (physical)),
+      toUnit (std::move (unit)),
+      writeFrame (std::move (writer))
 {
 }
 

@@ -18,7 +18,11 @@ namespace juce
 class HwParameter
 {
 public:
-    /** Stores a unit value into an output frame, leaving every other bit as it was. */
+    /** The value's conversions: unit value to physical value, physical value to unit
+        value, and the writer that stores a unit value into an output frame, leaving
+        every other bit as it was. */
+    using ToPhysical = std::function<float (int unitValue)>;
+    using ToUnit = std::function<int (float physicalValue)>;
     using FrameWriter = std::function<void (char* frame, int unitValue)>;
 
     virtual ~HwParameter() = default;
@@ -36,13 +40,16 @@ public:
         pending, and ignores anything else. */
     void checkAndSendHidChanges (int hardwareValue);
 
+    /** The registry id the value belongs to. */
+    int getId() const noexcept                   { return id; }
+
     int getValueToSend() const noexcept          { return valueToSend.load(); }
     int getPendingValue() const noexcept         { return pendingValue.load(); }
     int getLastHardwareValue() const noexcept    { return lastHardwareValue.load(); }
     bool isDirty() const noexcept                { return dirty.load(); }
 
 protected:
-    explicit HwParameter (FrameWriter writer);
+    HwParameter (QvParamsManager& registry, int id, ToPhysical toPhysical, ToUnit toUnit, FrameWriter writer);
 
     /** Message thread: a new value for the unit; it goes into the next output frame. */
     void setValueToSend (int unitValue) noexcept;
@@ -52,6 +59,11 @@ protected:
 
     /** The unit value handed over by checkAndSendHidChanges. */
     int getReceivedValue() const noexcept        { return receivedValue.load(); }
+
+    QvParamsManager& registry;
+    const int id;
+    const ToPhysical toPhysical;
+    const ToUnit toUnit;
 
 private:
     /** Writes the value to send into frame and makes it pending. */
