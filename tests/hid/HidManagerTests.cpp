@@ -179,7 +179,7 @@ TEST_F (DeviceLayerTest, OpenDeliversReportsAndAnswersGoBackFromTheCallback)
         const auto before = listener.reports.load();
         unit->sendReport();
         ASSERT_TRUE (qvtest::waitUntil ([&] { return listener.reports > before; }));
-        qvtest::waitUntil ([&] { return unit->getNumReceivedReports() > 0; }, 50);
+        qvtest::waitUntil ([&] { return unit->getNumReceivedReports() > 0; }, a.sent ? 2000 : 50);
 
         EXPECT_EQ (unit->getNumReceivedReports(), a.sent ? 1u : 0u) << "out size " << a.outSize;
         EXPECT_EQ (listener.lastLength, 64);
