@@ -139,7 +139,7 @@ TEST_F (UnitManagerTest, ClaimsTakeOnlyFreeUnitsAndGivingBackMakesThemFreeAgain)
 
     ASSERT_TRUE (qvtest::pumpUntil ([&] { return list()[0].state == Status::open; }));
     ASSERT_TRUE (qvtest::pumpUntil ([&] { return first.getState() == HRNqHidBridge::steady; }));
-    EXPECT_GT (observer.calls, 0);
+    EXPECT_TRUE (qvtest::pumpUntil ([&] { return observer.calls > 0; }));
 
     manager.disconnect (&second);   // holds nothing: nothing happens
     EXPECT_EQ (list()[0].claimedBy, &first);
@@ -218,7 +218,7 @@ TEST_F (UnitManagerTest, ObserversHearChangesOnTheMessageThreadAndLeaveCompletel
     auto unit = bus.plug (3);
     unit->setReportInterval (2.0);
     ASSERT_TRUE (waitUntilFree (3));
-    EXPECT_GT (once.calls, 0);
+    EXPECT_TRUE (qvtest::pumpUntil ([&] { return once.calls > 0; }));
     EXPECT_EQ (twice.calls, 2 * once.calls);
 
     manager.removeConnectionListListener (&twice);

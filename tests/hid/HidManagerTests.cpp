@@ -154,6 +154,7 @@ TEST_F (DeviceLayerTest, ArrivalsCloseTogetherGiveOneListChange)
 TEST_F (DeviceLayerTest, OpenDeliversReportsAndAnswersGoBackFromTheCallback)
 {
     auto unit = bus.plug (7);
+    CountingListener listener;
     TestDeviceLayer layer;
     ASSERT_TRUE (layer.waitForDevices (1));
 
@@ -161,7 +162,6 @@ TEST_F (DeviceLayerTest, OpenDeliversReportsAndAnswersGoBackFromTheCallback)
     struct { int outSize; bool sent; } answers[] = { { -1, false }, { 0, false }, { 64, true }, { 65, false } };
     std::atomic<int> answer { -1 };
 
-    CountingListener listener;
     listener.onReport = [&] (char*, int, char*& out, int& size)
     {
         std::memset (out, 0x5A, 64);
@@ -189,10 +189,10 @@ TEST_F (DeviceLayerTest, OpenDeliversReportsAndAnswersGoBackFromTheCallback)
 TEST_F (DeviceLayerTest, ReportsOfAnotherLengthNeverReachListeners)
 {
     auto unit = bus.plug (7);
+    CountingListener listener;
     TestDeviceLayer layer;
     ASSERT_TRUE (layer.waitForDevices (1));
 
-    CountingListener listener;
     ASSERT_TRUE (openFirst (layer, listener));
 
     unit->sendRawReport (std::vector<juce::uint8> (30, 0xAB));
@@ -240,10 +240,10 @@ TEST_F (DeviceLayerTest, ADeviceThatFailsToOpenIsTriedOnEveryWalk)
 {
     auto unit = bus.plug (9);
     unit->setFailsToOpen (true);
+    CountingListener listener;
     TestDeviceLayer layer;
     ASSERT_TRUE (layer.waitForDevices (1));
 
-    CountingListener listener;
     layer.requestOpen (0, { &listener });
     qvtest::waitUntil ([] { return false; }, 60);
     EXPECT_EQ (layer.statusOf (0), HidDevice::openRequested);
@@ -256,10 +256,10 @@ TEST_F (DeviceLayerTest, ADeviceThatFailsToOpenIsTriedOnEveryWalk)
 TEST_F (DeviceLayerTest, ACloseRequestClosesAndKeepsTheEntry)
 {
     auto unit = bus.plug (7);
+    CountingListener listener;
     TestDeviceLayer layer;
     ASSERT_TRUE (layer.waitForDevices (1));
 
-    CountingListener listener;
     ASSERT_TRUE (openFirst (layer, listener));
     layer.device (0)->setSerialNumber (1234);
 
@@ -275,10 +275,10 @@ TEST_F (DeviceLayerTest, UnplugTellsListenersAndTheEntryOutlivesItUntilTheListCh
 {
     auto unit = bus.plug (7);
     unit->setReportInterval (1.0);
+    CountingListener listener;
     TestDeviceLayer layer;
     ASSERT_TRUE (qvtest::pumpUntil ([&] { return layer.listChanges == 1; }));
 
-    CountingListener listener;
     layer.requestOpen (0, { &listener });
     ASSERT_TRUE (qvtest::waitUntil ([&] { return listener.reports > 10; }));
 
@@ -302,10 +302,10 @@ TEST_F (DeviceLayerTest, AListenerTakenOffItsListIsNeverCalledAgain)
 {
     auto unit = bus.plug (7);
     unit->setReportInterval (1.0);
+    CountingListener stays;
     TestDeviceLayer layer;
     ASSERT_TRUE (layer.waitForDevices (1));
 
-    CountingListener stays;
     layer.requestOpen (0, { &stays });
 
     for (int round = 0; round < 20; ++round)
@@ -330,10 +330,10 @@ TEST_F (DeviceLayerTest, ListenersMayLeaveTheListFromInsideTheirCall)
 {
     auto unit = bus.plug (7);
     unit->setReportInterval (1.0);
+    CountingListener a, b, c;
     TestDeviceLayer layer;
     ASSERT_TRUE (layer.waitForDevices (1));
 
-    CountingListener a, b, c;
     a.onReport = [&] (char*, int, char*&, int&)
     {
         // a takes itself and b off; b must not be called for this report.
