@@ -306,8 +306,8 @@ void HRNqPluginInstance::timerCallback()
     if (saved == 0)
         paramsManager.setNonAutomatableParamValue (nullptr, connectedDevSn, connections->getUnchecked (chosen)->serialNumber);
 
-    // A bridge still claiming a unit that is opening lets go of it first, so the
-    // HID thread can never reach it once it is gone.
+    // The bridge being replaced may still claim a unit that is opening: it gives
+    // that unit back before it goes, so the HID thread can never reach it.
     if (hidBridge != nullptr)
         hidManager->disconnect (hidBridge.get());
 
