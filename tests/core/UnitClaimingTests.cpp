@@ -214,6 +214,10 @@ TEST_F (UnitClaimingTest, TwoInstancesMirrorTwoUnitsBothWays)
     EXPECT_TRUE (qvtest::pumpUntil ([&] { return (a->getPanelByte (11) & HRNqHidFrame::quantizeKnobsBit) != 0; }));
     b->setFlags (HRNqHidFrame::quantizeKnobsBit, true);
     EXPECT_TRUE (qvtest::pumpUntil ([&] { return (double) r2.getNonAutomatableParamValue (quantizeKnobs) == 1.0; }));
+
+    // Everything the units changed reached the registries on the message thread.
+    EXPECT_EQ (r1.getNumCallsOffMessageThread(), 0);
+    EXPECT_EQ (r2.getNumCallsOffMessageThread(), 0);
 }
 
 TEST_F (UnitClaimingTest, UnplugAndReplugBringsTheUnitBackToThePluginsValues)

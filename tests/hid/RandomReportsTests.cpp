@@ -109,6 +109,7 @@ TEST (RandomReports, NothingOutOfRangeReachesTheRegistryAndNothingBreaks)
     }
 
     EXPECT_GT (connections, 0);
+    EXPECT_EQ (registry.getNumCallsOffMessageThread(), 0);
 
     // Every answer went out as a 64-byte report behind the report id byte.
     const auto writes = fake.getWrites ("/dev/hidraw0");
