@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include "ParkedPointer.h"
 #include "XErrorHandler.h"
 
 // JUCE's message manager must exist for timers, async updaters and the
@@ -9,6 +10,7 @@ int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
     qvtest::installQuietXErrorHandler();
+    qvtest::parkPointerAwayFromTestWindows();
     juce::ScopedJuceInitialiser_GUI juce;
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
     return RUN_ALL_TESTS();
