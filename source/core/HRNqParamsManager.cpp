@@ -52,6 +52,11 @@ namespace
                  [&table] (double, double, double position)   { return nearestEntry (table, roundHalfEven (position * 10.0)) / 10.0; } };
     }
 
+    juce::NormalisableRange<double> steppedRange (int id, double step)
+    {
+        return { (double) paramMinimum[id], (double) paramMaximum[id], step };
+    }
+
     bool isKnobWithTableA (int id) noexcept
     {
         return id == loBoost || id == loCut || id == hiBoostCurve || id == hiBoost;
@@ -85,23 +90,17 @@ void HRNqParamsManager::createParameters()
         const juce::String name (paramName[id]);
         const auto defaultValue = snapshotRowDefaults[id];
 
-        switch (id)
+        switch (paramKinds[id])
         {
-            case engage:
-            case hpfEngage:
-            case lpfEngage:
+            case switchParam:
                 parameter = new juce::QvDawParameterBool (*this, id, name, (int) defaultValue, versionHints[id]);
                 break;
 
-            case loHz:
-            case hiBoostKHz:
-            case hiCutKHz:
-            case hpfSlope:
-            case lpfSlope:
+            case choiceParam:
                 parameter = new juce::QvDawParameterChoice (*this, id, name, getChoicesForId (id), (int) defaultValue, versionHints[id]);
                 break;
 
-            case snapshot:
+            case snapshotParam:
             {
                 auto* snapshotParameter = new juce::QvSnapshotParameter (*this, id, name, getChoicesForId (id), 0, versionHints[id]);
                 snapshotParameter->setMeta (true);
@@ -109,7 +108,7 @@ void HRNqParamsManager::createParameters()
                 break;
             }
 
-            default:
+            case continuousParam:
                 // Built before "QUANTIZE KNOBS" exists, so the host always sees the quantised ranges.
                 parameter = new juce::QvDawParameter (*this, id, name, getRangeForId (id), defaultValue, versionHints[id]);
                 break;
@@ -227,40 +226,18 @@ juce::NormalisableRange<double> HRNqParamsManager::getQuantizedRangeForId (int i
     switch (id)
     {
         case hiCut:         return quantize ? positionTableRange (knobTableB) : positionTableRange (knobTableC);
-        case gain:          return { -8.0, 8.0, quantize ? 1.0 : 0.1 };
-        case hpfFrequency:  return { 20.0, 250.0, (double) 0.1f };
-        case lpfFrequency:  return { 1000.0, 20000.0, (double) 0.01f };
-        case thd:           return { 0.0, 100.0, 0.1 };
-        case makeup:        return { -10.0, 10.0, 0.1 };
+        case gain:          return steppedRange (id, quantize ? 1.0 : 0.1);
+        case hpfFrequency:  return steppedRange (id, (double) 0.1f);
+        case lpfFrequency:  return steppedRange (id, (double) 0.01f);
+        case thd:
+        case makeup:        return steppedRange (id, 0.1);
         default:            return { 0.0, 1.0 };
     }
 }
 
 juce::StringArray HRNqParamsManager::getChoicesForId (int id)
 {
-    switch (id)
-    {
-        case engage:
-        case hpfEngage:
-        case lpfEngage:     return { "OFF", "ON" };
-        case loHz:          return { "20", "30", "60", "100" };
-        case hiBoostKHz:    return { "3", "4", "5", "6", "8", "10", "12", "16", "20", "28" };
-        case hiCutKHz:      return { "5", "10", "20" };
-        case hpfSlope:
-        case lpfSlope:      return { "12db/oct", "24db/oct" };
-
-        case snapshot:
-        {
-            juce::StringArray numbers;
-
-            for (int i = 1; i <= numSnapshots; ++i)
-                numbers.add (juce::String (i));
-
-            return numbers;
-        }
-
-        default:            return { "CHOICE 1", "CHOICE 2" };
-    }
+    return getChoiceTexts (id);
 }
 
 int HRNqParamsManager::getIdFromChoiceValue (int id, float value)

@@ -28,6 +28,15 @@ const float snapshotRowDefaults[numParams] = { 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 20,
 
 const int versionHints[numParams] = { 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2 };
 
+const ParamKind paramKinds[numParams] = {
+    switchParam, continuousParam, continuousParam, choiceParam, continuousParam, continuousParam, choiceParam,
+    continuousParam, choiceParam, continuousParam, continuousParam, switchParam, snapshotParam, choiceParam,
+    continuousParam, switchParam, choiceParam, continuousParam, continuousParam
+};
+
+const float paramMinimum[numParams] = { 0, 0, 0, 0, 0, 0, 0, 0, 0, -8, 20, 0, 0, 0, 1000, 0, 0, 0, -10 };
+const float paramMaximum[numParams] = { 1, 10, 10, 3, 10, 10, 9, 10, 2, 8, 250, 1, 31, 1, 20000, 1, 1, 100, 10 };
+
 const int knobTableA[17] = { 0, 8, 14, 20, 26, 32, 38, 44, 50, 56, 62, 68, 74, 80, 86, 92, 100 };
 const int knobTableB[17] = { 0, 7, 14, 22, 29, 37, 44, 51, 59, 66, 74, 79, 83, 87, 90, 94, 100 };
 const int knobTableC[34] = { 0, 3, 7, 11, 14, 18, 22, 25, 29, 33, 37, 40, 44, 48, 51, 55, 59,
@@ -35,6 +44,19 @@ const int knobTableC[34] = { 0, 3, 7, 11, 14, 18, 22, 25, 29, 33, 37, 40, 44, 48
 
 namespace
 {
+    const char* const switchTexts[] = { "OFF", "ON" };
+    const char* const loHzTexts[] = { "20", "30", "60", "100" };
+    const char* const hiBoostKHzTexts[] = { "3", "4", "5", "6", "8", "10", "12", "16", "20", "28" };
+    const char* const hiCutKHzTexts[] = { "5", "10", "20" };
+    const char* const slopeTexts[] = { "12db/oct", "24db/oct" };
+    const char* const otherTexts[] = { "CHOICE 1", "CHOICE 2" };
+
+    template <size_t N>
+    juce::StringArray texts (const char* const (&list)[N])
+    {
+        return juce::StringArray (list, (int) N);
+    }
+
     juce::var doubles (std::initializer_list<double> values)
     {
         juce::Array<juce::var> array;
@@ -43,6 +65,33 @@ namespace
             array.add (v);
 
         return juce::var (array);
+    }
+}
+
+juce::StringArray getChoiceTexts (int id)
+{
+    switch (id)
+    {
+        case engage:
+        case hpfEngage:
+        case lpfEngage:     return texts (switchTexts);
+        case loHz:          return texts (loHzTexts);
+        case hiBoostKHz:    return texts (hiBoostKHzTexts);
+        case hiCutKHz:      return texts (hiCutKHzTexts);
+        case hpfSlope:
+        case lpfSlope:      return texts (slopeTexts);
+
+        case snapshot:
+        {
+            juce::StringArray numbers;
+
+            for (int i = 1; i <= numSnapshots; ++i)
+                numbers.add (juce::String (i));
+
+            return numbers;
+        }
+
+        default:            return texts (otherTexts);
     }
 }
 

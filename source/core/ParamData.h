@@ -60,6 +60,25 @@ extern const float snapshotRowDefaults[numParams];
 /** Version hint of each automatable id's host parameter. */
 extern const int versionHints[numParams];
 
+/** How the host sees each automatable id. */
+enum ParamKind
+{
+    continuousParam,    ///< a float value over a range
+    choiceParam,        ///< an index into choice texts
+    switchParam,        ///< "OFF" / "ON"
+    snapshotParam       ///< the snapshot selector, "1" to "32"
+};
+
+extern const ParamKind paramKinds[numParams];
+
+/** Lowest and highest physical value of each automatable id: knob positions,
+    Hz, dB, percent, or the first and last choice index. */
+extern const float paramMinimum[numParams];
+extern const float paramMaximum[numParams];
+
+/** The choice texts of a choice, switch or snapshot id; "CHOICE 1", "CHOICE 2" for any other id. */
+juce::StringArray getChoiceTexts (int id);
+
 /** Stepped knob positions in percent of full scale. */
 extern const int knobTableA[17];   ///< LO BOOST, LO CUT, HI BOOST CURVE, HI BOOST
 extern const int knobTableB[17];   ///< HI CUT, quantised

@@ -96,6 +96,22 @@ TEST (ParamTables, ChoiceTexts)
     EXPECT_EQ (HRNqParamsManager::getChoicesForId (lpfSlope)[1], "24db/oct");
 }
 
+TEST (ParamTables, ValueLimitsAgreeWithTheHostParameters)
+{
+    // Files are checked against these limits, so they must be the ranges the host works in.
+    HRNqPluginInstance processor;
+
+    for (int id = 0; id < numParams; ++id)
+    {
+        auto* p = dynamic_cast<juce::QvDawParameter*> (processor.getParamsManager().getHostParameter (id));
+        ASSERT_NE (p, nullptr) << id;
+        EXPECT_DOUBLE_EQ (p->getRange().start, (double) paramMinimum[id]) << paramName[id];
+        EXPECT_DOUBLE_EQ (p->getRange().end, (double) paramMaximum[id]) << paramName[id];
+        EXPECT_LE (snapshotRowDefaults[id], paramMaximum[id]) << paramName[id];
+        EXPECT_GE (snapshotRowDefaults[id], paramMinimum[id]) << paramName[id];
+    }
+}
+
 TEST (ParamTables, FreshRegistryHoldsTheDefaults)
 {
     HRNqPluginInstance processor;
