@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "threads/qv_MessageThreadHandOff.cpp"
+#include "misc/qv_ValueTreeReader.cpp"
 #include "params/qv_ParamsManager.cpp"
 #include "params/qv_ThreadBarierNonAutomatableParameter.cpp"
 #include "params/qv_DawParameter.cpp"

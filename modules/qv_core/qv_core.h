@@ -5,7 +5,7 @@
   vendor:             quorvane
   version:            1.0.6
   name:               Quorvane plug-in core
-  description:        Plug-in instance base, parameter registry, host parameters, commands, editor base, formatted text and typed-value parsing
+  description:        Plug-in instance base, parameter registry, host parameters, commands, editor base, formatted text, typed-value parsing and safe reading of value trees from outside
   license:            Proprietary
   minimumCppStandard: 17
 
@@ -22,10 +22,13 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <thread>
+#include <unordered_set>
 
 #include "misc/qv_ListenerCalls.h"
 #include "threads/qv_MessageThreadHandOff.h"
+#include "misc/qv_ValueTreeReader.h"
 #include "params/qv_ParamsManager.h"
 #include "params/qv_ThreadBarierNonAutomatableParameter.h"
 #include "params/qv_DawParameter.h"
