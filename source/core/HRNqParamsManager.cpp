@@ -119,7 +119,7 @@ void HRNqParamsManager::createParameters()
         for (auto& row : presetManager.snapshots)
             row[id] = defaultValue;
 
-        undoManager.currentEntry[id] = defaultValue;
+        undoManager.setInitialValue (id, defaultValue);
         addParamListener (&undoManager, id, registerSilently);
     }
 
@@ -171,13 +171,59 @@ bool HRNqParamsManager::commandListenerCallback (juce::QvCommand* command)
 
     const auto& name = command->name;
 
-    // The clipboard and undo actions are owned by this registry; they are consumed
-    // here even when there is nothing to do, so they never fall through.
-    return name == Ids::qvHRNq::copy
-        || name == Ids::qvHRNq::paste
-        || name == Ids::qvHRNq::pasteToAll
-        || name == Ids::qvHRNq::undo
-        || name == Ids::qvHRNq::redo;
+    if (name == Ids::qvHRNq::copy)              copyToClipboard();
+    else if (name == Ids::qvHRNq::paste)        pasteFromClipboard (false);
+    else if (name == Ids::qvHRNq::pasteToAll)   pasteFromClipboard (true);
+    else if (name == Ids::qvHRNq::undo)         undoManager.undo();
+    else if (name == Ids::qvHRNq::redo)         undoManager.redo();
+    else                                        return false;
+
+    return true;
+}
+
+void HRNqParamsManager::copyToClipboard()
+{
+    setNonAutomatableParamValue (nullptr, accessibilityCommand, (int) bulkCopy);
+
+    for (int id = 0; id < numParams; ++id)
+        presetManager.clipboard[id] = getParamValue (id);
+
+    presetManager.clipboardValid = true;
+    setNonAutomatableParamValue (nullptr, canPaste, true);
+
+    setNonAutomatableParamValue (nullptr, accessibilityCommand, (int) bulkIdle);
+}
+
+void HRNqParamsManager::pasteFromClipboard (bool toEverySnapshot)
+{
+    if (! presetManager.clipboardValid)
+        return;
+
+    setNonAutomatableParamValue (nullptr, accessibilityCommand, (int) (toEverySnapshot ? bulkPasteToAll : bulkPaste));
+
+    // The snapshot selection is copied with the rest but never pasted.
+    for (int id = 0; id < numParams; ++id)
+    {
+        if (id == snapshot)
+            continue;
+
+        const auto value = presetManager.clipboard[id];
+        beginParamGesture (nullptr, id);
+
+        if (toEverySnapshot)
+            for (auto& row : presetManager.snapshots)
+                row[id] = value;
+
+        setParamValue (nullptr, id, value);
+        endParamGesture (nullptr, id);
+    }
+
+    setNonAutomatableParamValue (nullptr, accessibilityCommand, (int) bulkIdle);
+}
+
+void HRNqParamsManager::cancelPendingSnapshotRecall()
+{
+    cancelPendingUpdate();
 }
 
 void HRNqParamsManager::handleAsyncUpdate()

@@ -34,8 +34,12 @@ public:
     /** Falling "IS CONNECTED" also drops the four unit meters to -100 dB. */
     void setNonAutomatableParamValue (NonAutomatableParamListener* source, int id, juce::var value) override;
 
-    /** Consumes copy, paste, paste to all, undo and redo. */
+    /** Carries out copy, paste, paste to all, undo and redo; consumes these five
+        even when there is nothing to do. */
     bool commandListenerCallback (juce::QvCommand* command) override;
+
+    /** Drops a snapshot recall that a change of "SNAPSHOT" scheduled and that has not run yet. */
+    void cancelPendingSnapshotRecall();
 
     //==============================================================================
     /** Range of an automatable id for the current "QUANTIZE KNOBS" setting. */
@@ -61,6 +65,8 @@ public:
 private:
     void handleAsyncUpdate() override;
     void recallSnapshot (int index);
+    void copyToClipboard();
+    void pasteFromClipboard (bool toEverySnapshot);
 
     HRNqPluginInstance& instance;
     HRNqUndoManager undoManager { *this };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 namespace qvtest
@@ -11,6 +12,9 @@ struct FakeClock
 
     /** A time source reading this clock; the clock must outlive it. */
     std::function<double()> source()        { return [this] { return nowMs; }; }
+
+    /** The same clock as a whole-millisecond counter (the kind the undo steps are timed by). */
+    std::function<std::uint32_t()> counter() { return [this] { return (std::uint32_t) nowMs; }; }
 
     void advance (double ms)                { nowMs += ms; }
 
