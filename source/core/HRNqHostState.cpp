@@ -4,6 +4,9 @@ using namespace ParamData;
 
 const juce::Identifier HRNqHostState::currentRootType { "HRNq_QV_1_0_6_BUILD" };
 const juce::Identifier HRNqHostState::olderRootType { "HRNq_QV_0_9_0_BUILD" };
+const juce::Identifier HRNqHostState::factoryRootType { "QV_HRN_1_0_0_DEFAULT_PRESET_MEMORY" };
+const juce::Identifier HRNqHostState::parentPath { "PARENT_PATH" };
+const juce::Identifier HRNqHostState::presetName { "PRESET_NAME" };
 
 namespace
 {
@@ -218,6 +221,21 @@ juce::ValueTree HRNqHostState::createTree (const Content& content)
             settings.appendChild (createSettingTree (id, content.settings[id]), nullptr);
 
     root.appendChild (settings, nullptr);
+    return root;
+}
+
+juce::ValueTree HRNqHostState::createSingleRowTree (const float (&values)[numParams],
+                                                   const juce::Array<std::pair<int, juce::var>>& settings)
+{
+    juce::ValueTree root (currentRootType);
+    root.appendChild (createSnapshotTree (0, values), nullptr);
+
+    juce::ValueTree settingsTree (settingsType);
+
+    for (const auto& [id, value] : settings)
+        settingsTree.appendChild (createSettingTree (id, value), nullptr);
+
+    root.appendChild (settingsTree, nullptr);
     return root;
 }
 

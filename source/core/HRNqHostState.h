@@ -21,6 +21,10 @@ public:
     static const juce::Identifier currentRootType;   ///< "HRNq_QV_1_0_6_BUILD", written and read
     static const juce::Identifier olderRootType;     ///< "HRNq_QV_0_9_0_BUILD", read only
 
+    static const juce::Identifier factoryRootType;   ///< "QV_HRN_1_0_0_DEFAULT_PRESET_MEMORY": the factory presets, one state each
+    static const juce::Identifier parentPath;        ///< "PARENT_PATH": a factory preset's sub-folder
+    static const juce::Identifier presetName;        ///< "PRESET_NAME": a factory preset's file name without extension
+
     /** Everything a state is written from. */
     struct Content
     {
@@ -60,6 +64,10 @@ public:
 
     /** One "NA_PARAM" child of "SETTINGS". */
     static juce::ValueTree createSettingTree (int id, const juce::var& value);
+
+    /** A state holding snapshot row 0 and the given settings only, the shape of a factory preset. */
+    static juce::ValueTree createSingleRowTree (const float (&values)[ParamData::numParams],
+                                                const juce::Array<std::pair<int, juce::var>>& settings);
 
     /** The bytes of a state as the host and preset files keep them. */
     static juce::MemoryBlock toBytes (const Content& content);

@@ -38,9 +38,10 @@ std::unique_ptr<juce::QvParamsManager> HRNqPluginInstance::createParamsManager (
     return registry;
 }
 
-HRNqPluginInstance::HRNqPluginInstance()
+HRNqPluginInstance::HRNqPluginInstance (juce::File presetFolderToUse)
     : QvPluginInstance (createParamsManager (*this), makeBuses()),
       paramsManager (static_cast<HRNqParamsManager&> (*ownedParamsManager)),
+      userPresetFolder (std::move (presetFolderToUse)),
       isConnectedBarrier (paramsManager, isConnected),
       dspManager (paramsManager)
 {
@@ -51,6 +52,10 @@ HRNqPluginInstance::HRNqPluginInstance()
 
     addCommandListener (&paramsManager);
     startTimer (1000);
+
+    // Every new instance puts back the factory presets the user has deleted;
+    // a folder that cannot be written to just gets none.
+    HRNqPresetFiles::installFactoryPresets (HRNqPresetFiles::getFactoryPresets(), userPresetFolder);
 
     // Listeners register here, once: prepareToPlay() runs on a host thread and
     // may not touch the registry. The digital path keeps the targets these
@@ -328,6 +333,11 @@ void HRNqPluginInstance::disconnectUnit()
     }
 
     startTimer (1000);
+}
+
+void HRNqPluginInstance::addPresetFilesFromDirectory (juce::File folder, juce::Array<juce::File>& files)
+{
+    HRNqPresetFiles::addPresetFilesFromDirectory (folder, files);
 }
 
 //==============================================================================

@@ -4,6 +4,7 @@
 #include <qv_meters/qv_meters.h>
 
 #include "core/HRNqParamsManager.h"
+#include "core/HRNqPresetFiles.h"
 #include "dsp/HrnThd.h"
 #include "dsp/VHRN_DspEqManager.h"
 #include "hid/HRNqHidBridge.h"
@@ -29,7 +30,8 @@ class HRNqPluginInstance : public juce::QvPluginInstance,
                            public juce::QvParamsManager::NonAutomatableParamListener
 {
 public:
-    HRNqPluginInstance();
+    /** The preset folder is the user's unless a test gives another. */
+    explicit HRNqPluginInstance (juce::File userPresetFolder = HRNqPresetFiles::getUserPresetFolder());
     ~HRNqPluginInstance() override;
 
     //==============================================================================
@@ -67,8 +69,12 @@ public:
     /** Gives back the claimed unit, drops the bridge and restarts the claiming timer. */
     void disconnectUnit();
 
+    /** Appends the preset files below folder in the preset browser's order. */
+    static void addPresetFilesFromDirectory (juce::File folder, juce::Array<juce::File>& files);
+
     //==============================================================================
     HRNqParamsManager& getParamsManager() noexcept       { return paramsManager; }
+    const juce::File& getUserPresetFolder() const noexcept { return userPresetFolder; }
     HRNqHidManager* getHidManager() const noexcept       { return hidManager; }
     HRNqHidBridge* getHidBridge() const noexcept         { return hidBridge.get(); }
     juce::QvFftProcessor& getFftProcessor() noexcept     { return fftProcessor; }
@@ -89,6 +95,7 @@ private:
     void resetToDefaults();
 
     HRNqParamsManager& paramsManager;
+    const juce::File userPresetFolder;
     HRNqHidManager* hidManager = nullptr;
     std::unique_ptr<HRNqHidBridge> hidBridge;
     juce::ThreadBarierNonAutomatableParameter isConnectedBarrier;
