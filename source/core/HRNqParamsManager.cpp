@@ -73,6 +73,7 @@ HRNqParamsManager::HRNqParamsManager (HRNqPluginInstance& owningInstance)
 HRNqParamsManager::~HRNqParamsManager()
 {
     cancelPendingUpdate();
+    pendingStateApplier.cancelPendingUpdate();
 
     for (int id = 0; id < getNumParams(); ++id)
         removeParamListener (&undoManager, id);
@@ -116,8 +117,12 @@ void HRNqParamsManager::createParameters()
 
         addHostParameter (parameter);
 
-        for (auto& row : presetManager.snapshots)
-            row[id] = defaultValue;
+        {
+            const juce::SpinLock::ScopedLockType lock (savedStateLock);
+
+            for (auto& row : presetManager.snapshots)
+                row[id] = defaultValue;
+        }
 
         undoManager.setInitialValue (id, defaultValue);
         addParamListener (&undoManager, id, registerSilently);
@@ -127,6 +132,7 @@ void HRNqParamsManager::createParameters()
     {
         addNonAutomatableParam (getNonAutomatableDefault (id));
         barriers.add (new juce::ThreadBarierNonAutomatableParameter (*this, id));
+        keepSavedSetting (id);
     }
 }
 
@@ -137,6 +143,8 @@ void HRNqParamsManager::setParamValue (AutomatableParamListener* source, int id,
         return;
 
     QvParamsManager::setParamValue (source, id, value);
+
+    const juce::SpinLock::ScopedLockType lock (savedStateLock);
 
     if (id != snapshot)
     {
@@ -162,6 +170,19 @@ void HRNqParamsManager::setNonAutomatableParamValue (NonAutomatableParamListener
                 barrier->setValue (-100.0);
 
     QvParamsManager::setNonAutomatableParamValue (source, id, std::move (value));
+    keepSavedSetting (id);
+}
+
+void HRNqParamsManager::keepSavedSetting (int id)
+{
+    if (id < 0 || id >= getNumNonAutomatableParams())
+        return;
+
+    // The record's value, not the argument: a listener may have set the id again
+    // while it was being told.
+    auto current = getNonAutomatableParamValue (id);
+    const juce::SpinLock::ScopedLockType lock (savedStateLock);
+    std::swap (savedSettings[id], current);
 }
 
 bool HRNqParamsManager::commandListenerCallback (juce::QvCommand* command)
@@ -211,8 +232,12 @@ void HRNqParamsManager::pasteFromClipboard (bool toEverySnapshot)
         beginParamGesture (nullptr, id);
 
         if (toEverySnapshot)
+        {
+            const juce::SpinLock::ScopedLockType lock (savedStateLock);
+
             for (auto& row : presetManager.snapshots)
                 row[id] = value;
+        }
 
         setParamValue (nullptr, id, value);
         endParamGesture (nullptr, id);
@@ -224,6 +249,111 @@ void HRNqParamsManager::pasteFromClipboard (bool toEverySnapshot)
 void HRNqParamsManager::cancelPendingSnapshotRecall()
 {
     cancelPendingUpdate();
+}
+
+//==============================================================================
+void HRNqParamsManager::setStateInformation (const void* data, int sizeInBytes, bool isPreset)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    auto changes = HRNqHostState::readChanges (juce::QvValueTreeReader::readFromData (data, (size_t) sizeInBytes));
+
+    if (! changes)
+        return;
+
+    // A preset describes a sound, not which unit this instance works with.
+    if (isPreset)
+        changes->settings[connectedDevSn].reset();
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        applyPendingStates();   // states loaded earlier from other threads go first
+        applyState (*changes);
+        return;
+    }
+
+    {
+        const juce::SpinLock::ScopedLockType lock (savedStateLock);
+        pendingStates.push_back (std::move (*changes));
+    }
+
+    pendingStateApplier.triggerAsyncUpdate();
+}
+
+HRNqHostState::Content HRNqParamsManager::getSavedState() const
+{
+    HRNqHostState::Content content;
+    const juce::SpinLock::ScopedLockType lock (savedStateLock);
+
+    std::copy (&presetManager.snapshots[0][0], &presetManager.snapshots[0][0] + numSnapshots * numParams, &content.snapshots[0][0]);
+    std::copy (std::begin (savedSettings), std::end (savedSettings), std::begin (content.settings));
+    content.currentSnapshot = presetManager.currentSnapshot;
+
+    for (const auto& pending : pendingStates)
+        pending.applyTo (content);
+
+    return content;
+}
+
+void HRNqParamsManager::applyPendingStates()
+{
+    if (applyingPendingStates)
+        return;
+
+    const juce::ScopedValueSetter<bool> applying (applyingPendingStates, true);
+
+    for (;;)
+    {
+        std::optional<HRNqHostState::Changes> next;
+
+        {
+            const juce::SpinLock::ScopedLockType lock (savedStateLock);
+
+            if (pendingStates.empty())
+                return;
+
+            next = pendingStates.front();
+        }
+
+        applyState (*next);
+
+        // Only now, so getSavedState never sees the state half applied and not pending.
+        const juce::SpinLock::ScopedLockType lock (savedStateLock);
+        pendingStates.erase (pendingStates.begin());
+    }
+}
+
+void HRNqParamsManager::applyState (const HRNqHostState::Changes& changes)
+{
+    {
+        const juce::SpinLock::ScopedLockType lock (savedStateLock);
+
+        for (int row = 0; row < numSnapshots; ++row)
+            for (int id = 0; id < numParams; ++id)
+                if (const auto& cell = changes.snapshots[row][id])
+                    presetManager.snapshots[row][id] = *cell;
+    }
+
+    // The stored snapshot is selected first, so the values that follow land in its row.
+    const auto row = HRNqHostState::getRowToSelect (presetManager.snapshots, presetManager.currentSnapshot);
+
+    auto set = [this, row] (int id)
+    {
+        beginParamGesture (nullptr, id);
+        setParamValue (nullptr, id, presetManager.snapshots[row][id]);
+        endParamGesture (nullptr, id);
+    };
+
+    set (snapshot);
+
+    for (int id = 0; id < numParams; ++id)
+        if (id != snapshot)
+            set (id);
+
+    for (int id = 0; id < numNonAutomatableParams; ++id)
+        if (const auto& setting = changes.settings[id]; setting && getNonAutomatableParamValue (id) != *setting)
+            setNonAutomatableParamValue (nullptr, id, *setting);
 }
 
 void HRNqParamsManager::handleAsyncUpdate()

@@ -2,6 +2,7 @@
 
 #include <qv_core/qv_core.h>
 
+#include "core/HRNqHostState.h"
 #include "core/HRNqPresetManager.h"
 #include "core/HRNqUndoManager.h"
 #include "core/ParamData.h"
@@ -42,6 +43,23 @@ public:
     void cancelPendingSnapshotRecall();
 
     //==============================================================================
+    /** Loads a host state or preset file; any thread, never blocks on the message thread.
+
+        Bytes that hold no state of this plug-in change nothing. On the message
+        thread the state is applied at once; from any other thread it is applied on
+        the message thread shortly after, and getSavedState reports it already.
+        Applying fills the snapshots, selects the stored snapshot and sets every
+        parameter inside a gesture, so the host, the window and the unit follow,
+        then sets the settings that differ. A preset file (isPreset) never changes
+        which unit the instance claims.
+    */
+    void setStateInformation (const void* data, int sizeInBytes, bool isPreset);
+
+    /** What a host state written now holds; any thread. States loaded from other
+        threads that the message thread has not applied yet are included. */
+    HRNqHostState::Content getSavedState() const;
+
+    //==============================================================================
     /** Range of an automatable id for the current "QUANTIZE KNOBS" setting. */
     juce::NormalisableRange<double> getRangeForId (int id) const;
 
@@ -67,11 +85,32 @@ private:
     void recallSnapshot (int index);
     void copyToClipboard();
     void pasteFromClipboard (bool toEverySnapshot);
+    void applyState (const HRNqHostState::Changes& changes);
+    void applyPendingStates();
+    void keepSavedSetting (int id);
+
+    /** Applies states that other threads loaded, on the message thread. */
+    struct PendingStateApplier : juce::AsyncUpdater
+    {
+        explicit PendingStateApplier (HRNqParamsManager& r) : registry (r) {}
+        ~PendingStateApplier() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override { registry.applyPendingStates(); }
+        HRNqParamsManager& registry;
+    };
 
     HRNqPluginInstance& instance;
     HRNqUndoManager undoManager { *this };
     HRNqPresetManager presetManager { this };
     juce::OwnedArray<juce::ThreadBarierNonAutomatableParameter> barriers;
+
+    // What getSavedState reads from other threads: the snapshot matrix and the
+    // current row (written under the lock), a copy of every setting, and the
+    // states loaded from other threads that wait for the message thread.
+    mutable juce::SpinLock savedStateLock;
+    juce::var savedSettings[ParamData::numNonAutomatableParams];
+    std::vector<HRNqHostState::Changes> pendingStates;
+    PendingStateApplier pendingStateApplier { *this };
+    bool applyingPendingStates = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HRNqParamsManager)
 };

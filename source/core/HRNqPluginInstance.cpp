@@ -68,6 +68,13 @@ HRNqPluginInstance::HRNqPluginInstance (juce::File presetFolderToUse)
 
     dspManager.registerListeners();
 
+    presetFolder = juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
+
+    showMessageBox = [] (const juce::MessageBoxOptions& options, std::function<void (int)> callback)
+    {
+        juce::AlertWindow::showAsync (options, std::move (callback));
+    };
+
     paramsManager.finishConstruction();
 }
 
@@ -206,34 +213,32 @@ void HRNqPluginInstance::commandFallback (std::unique_ptr<juce::QvCommand> comma
     if (command == nullptr)
         return;
 
-    if (command->name == Ids::qvHRNq::resetPreset)
-    {
+    const auto& name = command->name;
+
+    if (name == Ids::qvHRNq::resetPreset)
         resetToDefaults();
-    }
-    else if (command->name == Ids::qvHRNq::revertHardwareSettings)
+    else if (name == Ids::qvHRNq::revertHardwareSettings)
     {
         if (hidBridge != nullptr)
             hidBridge->revertHardwareSettings();
     }
-    else if (command->name == Ids::qvHRNq::showDeviceSelector)
-    {
-        // Without a window nobody can show the device selector yet: keep the
-        // request for the next window.
-        pendingCommand = std::move (command);
-    }
+    else if (name == savePresetCommand)
+        openPresetDialog (true);
+    else if (name == loadPresetCommand)
+        openPresetDialog (false);
+    else if (name == Ids::qvHRNq::showDeviceSelector)
+        pendingCommand = std::move (command);   // nobody can show it before the next window
 }
 
 void HRNqPluginInstance::resetToDefaults()
 {
-    // The unit ignores its own frames while the values change and is then sent them all at once.
-    if (hidBridge != nullptr)
-        hidBridge->beginLoadingPreset();
-
+    beginPresetOnUnit();
     paramsManager.setNonAutomatableParamValue (nullptr, accessibilityCommand, (int) bulkResetPreset);
 
+    // The snapshot selection stays; everything else goes back to its default.
     for (int id = 0; id < numParams; ++id)
     {
-        if (id == snapshot)
+        if (id == ParamData::snapshot)
             continue;
 
         paramsManager.beginParamGesture (nullptr, id);
@@ -242,9 +247,129 @@ void HRNqPluginInstance::resetToDefaults()
     }
 
     paramsManager.setNonAutomatableParamValue (nullptr, accessibilityCommand, (int) bulkIdle);
+    finishPresetOnUnit();
+}
 
+void HRNqPluginInstance::beginPresetOnUnit()
+{
+    // The unit's own frames are ignored while the values change, so its old
+    // settings do not fight the values about to be applied.
+    if (hidBridge != nullptr)
+        hidBridge->beginLoadingPreset();
+}
+
+void HRNqPluginInstance::finishPresetOnUnit()
+{
+    // The unit is then sent every value at once.
     if (hidBridge != nullptr)
         hidBridge->endLoadingPreset();
+}
+
+//==============================================================================
+void HRNqPluginInstance::getStateInformation (juce::MemoryBlock& destData)
+{
+    destData = HRNqHostState::toBytes (paramsManager.getSavedState());
+}
+
+void HRNqPluginInstance::getCurrentProgramStateInformation (juce::MemoryBlock& destData)
+{
+    getStateInformation (destData);
+}
+
+void HRNqPluginInstance::setStateInformation (const void* data, int sizeInBytes)
+{
+    paramsManager.setStateInformation (data, sizeInBytes, false);
+}
+
+void HRNqPluginInstance::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
+{
+    setStateInformation (data, sizeInBytes);
+}
+
+//==============================================================================
+void HRNqPluginInstance::openPresetDialog (bool saving)
+{
+    // Replacing the chooser closes a dialog that is still open.
+    presetChooser = std::make_unique<juce::FileChooser> (saving ? "Save preset..." : "Load preset...",
+                                                         presetFolder, HRNqPresetFiles::filePattern, true);
+
+    const auto flags = saving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
+                              : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+
+    // The chooser belongs to this processor and never calls back once it is gone.
+    presetChooser->launchAsync (flags, [this, saving] (const juce::FileChooser& chooser)
+    {
+        if (saving)
+            savePresetAs (chooser.getResult());
+        else
+            loadPresetFrom (chooser.getResult());
+    });
+}
+
+void HRNqPluginInstance::savePresetAs (const juce::File& chosen)
+{
+    if (chosen == juce::File())
+        return;
+
+    presetFolder = chosen.getParentDirectory();
+    const auto target = HRNqPresetFiles::getPresetFileFor (chosen);
+
+    if (! HRNqPresetFiles::wouldReplaceAnotherFile (chosen))
+    {
+        writePresetFileAndReport (target);
+        return;
+    }
+
+    // The dialog asked about the name the user typed, not about this file.
+    auto options = juce::MessageBoxOptions()
+                       .withIconType (juce::MessageBoxIconType::QuestionIcon)
+                       .withTitle ("Replace preset?")
+                       .withMessage ("A preset named \"" + target.getFileNameWithoutExtension()
+                                     + "\" already exists in this folder. Do you want to replace it?")
+                       .withButton ("Replace")
+                       .withButton ("Cancel");
+
+    showMessageBox (options, [self = juce::WeakReference<HRNqPluginInstance> (this), target] (int button)
+    {
+        if (self != nullptr && button == 1)
+            self->writePresetFileAndReport (target);
+    });
+}
+
+juce::Result HRNqPluginInstance::writePresetFile (const juce::File& target)
+{
+    juce::MemoryBlock state;
+    getStateInformation (state);
+    return HRNqPresetFiles::writePresetFile (target, state);
+}
+
+void HRNqPluginInstance::writePresetFileAndReport (const juce::File& target)
+{
+    const auto result = writePresetFile (target);
+
+    if (result.failed())
+        showMessageBox (juce::MessageBoxOptions()
+                            .withIconType (juce::MessageBoxIconType::WarningIcon)
+                            .withTitle ("The preset could not be saved.")
+                            .withMessage (result.getErrorMessage())
+                            .withButton ("OK"),
+                        nullptr);
+}
+
+void HRNqPluginInstance::loadPresetFrom (const juce::File& chosen)
+{
+    if (chosen == juce::File())
+        return;
+
+    presetFolder = chosen.getParentDirectory();
+    juce::MemoryBlock data;
+
+    if (! HRNqPresetFiles::readPresetFile (chosen, data))
+        return;
+
+    beginPresetOnUnit();
+    paramsManager.setStateInformation (data.getData(), (int) data.getSize(), true);
+    finishPresetOnUnit();
 }
 
 void HRNqPluginInstance::timerCallback()

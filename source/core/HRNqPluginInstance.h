@@ -51,14 +51,20 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
 
+    /** The host state; any thread, also while audio runs and the window is open. */
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void getCurrentProgramStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override;
+
     using juce::QvPluginInstance::processBlock;
 
     //==============================================================================
     void paramValueChanged (int id, float value) override;
     void nonAutomatableParamValueChanged (int id, juce::var value) override;
 
-    /** Reset to defaults, revert to the unit's own settings, and the device-selector
-        request kept until a window exists. */
+    /** Reset to defaults, revert to the unit's own settings, the save and load preset
+        dialogs, and the device-selector request kept until a window exists. */
     void commandFallback (std::unique_ptr<juce::QvCommand> command) override;
 
     /** Every 1000 ms while a unit is wanted and none is connected: claims the unit
@@ -71,6 +77,33 @@ public:
 
     /** Appends the preset files below folder in the preset browser's order. */
     static void addPresetFilesFromDirectory (juce::File folder, juce::Array<juce::File>& files);
+
+    /** The names of the two preset dialog commands. */
+    static inline const juce::Identifier savePresetCommand { "Save preset" };
+    static inline const juce::Identifier loadPresetCommand { "Load preset" };
+
+    //==============================================================================
+    /** What the save dialog does with the file the user chose (nothing when none):
+        asks before replacing a file other than the chosen one, writes the state
+        and tells the user when that fails. */
+    void savePresetAs (const juce::File& chosen);
+
+    /** What the load dialog does with the file the user chose: loads it when it is
+        a state of this plug-in; anything else changes nothing, silently. */
+    void loadPresetFrom (const juce::File& chosen);
+
+    /** Writes the current state as a preset file; the result says why it failed. */
+    juce::Result writePresetFile (const juce::File& target);
+
+    /** The folder the preset dialogs open in. */
+    const juce::File& getPresetDialogFolder() const noexcept { return presetFolder; }
+
+    /** Shows a message box and later reports the button pressed: 1 for the first of
+        two buttons, 0 for the other or when it is dismissed. */
+    using MessageBoxFunction = std::function<void (const juce::MessageBoxOptions&, std::function<void (int)>)>;
+
+    /** Replaces how the processor shows its message boxes (tests watch them this way). */
+    void setMessageBoxFunction (MessageBoxFunction function) { showMessageBox = std::move (function); }
 
     //==============================================================================
     HRNqParamsManager& getParamsManager() noexcept       { return paramsManager; }
@@ -90,9 +123,13 @@ public:
 
 private:
     static BusesProperties makeBuses();
+    void resetToDefaults();
+    void openPresetDialog (bool saving);
+    void writePresetFileAndReport (const juce::File& target);
+    void beginPresetOnUnit();
+    void finishPresetOnUnit();
     void processPiece (juce::AudioBuffer<float>& piece) noexcept;
     static std::unique_ptr<juce::QvParamsManager> createParamsManager (HRNqPluginInstance& owner);
-    void resetToDefaults();
 
     HRNqParamsManager& paramsManager;
     const juce::File userPresetFolder;
@@ -103,11 +140,15 @@ private:
     VHRN_DspEqManager dspManager;
     juce::QvFftProcessor fftProcessor;
     std::vector<juce::AudioBuffer<float>> analyserBuffers;     ///< audio side: the analyser's copies of each block
+    std::unique_ptr<juce::FileChooser> presetChooser;   ///< the open preset dialog, if any
+    juce::File presetFolder;                            ///< where the preset dialogs open
     HrnThd<float> thd;
     int preparedBlockSize = 0;     ///< audio side: written by prepareToPlay, read by processBlock
+    MessageBoxFunction showMessageBox;
 
     // "ANALYSER CHANNEL", kept for prepareToPlay, which may run off the message thread.
     std::atomic<int> analyserChannelMode { 2 };
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (HRNqPluginInstance)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HRNqPluginInstance)
 };
