@@ -1,5 +1,4 @@
-#include <gtest/gtest.h>
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "HostedPlugin.h"
 
 #include "BundleSymbols.h"
 #include "CallTrap.h"
@@ -50,29 +49,6 @@ void runHostMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
-
-struct HostedPlugin : ::testing::Test
-{
-    static juce::File bundle() { return juce::File (juce::String (QV_VST3_BUNDLE)); }
-
-    static juce::File bundleObject() { return bundle().getChildFile ("Contents/x86_64-linux/QV HRN.so"); }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE (bundle().isDirectory()) << bundle().getFullPathName();
-
-        format.findAllTypesForFile (types, bundle().getFullPathName());
-        ASSERT_EQ (types.size(), 1);
-
-        juce::String error;
-        instance = format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
-        ASSERT_NE (instance, nullptr) << error;
-    }
-
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    std::unique_ptr<juce::AudioPluginInstance> instance;
-};
 
 TEST_F (HostedPlugin, FactoryReportsTheIdentity)
 {
