@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build and the tests need, only when one is missing.
+# Installs the Debian 12 packages the build and the tests need, only when one is
+# missing. "deps.sh fuzz" also installs what the fuzzing build needs (clang).
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,10 @@ packages=(
     fonts-crosextra-carlito fonts-lato fonts-dancingscript
     xvfb xauth
 )
+
+if [ "${1:-}" = fuzz ]; then
+    packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

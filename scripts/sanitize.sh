@@ -3,7 +3,10 @@
 #   address  AddressSanitizer with LeakSanitizer and UndefinedBehaviorSanitizer
 #            (undefined behaviour stops the test), in build-address
 #   thread   ThreadSanitizer, in build-thread
-# Usage: scripts/sanitize.sh [address|thread]...   (default: both)
+#   fuzz     libFuzzer on the host-state reader for QV_FUZZ_SECONDS (120 by
+#            default), with AddressSanitizer and UndefinedBehaviorSanitizer, built
+#            with clang in build-fuzz; the corpus stays in build-fuzz/state-corpus
+# Usage: scripts/sanitize.sh [address|thread|fuzz]...   (default: address and thread)
 # Too slow for CI; the normal build's tests check what they can without them
 # (heap and lock counts, the thread of every registry call).
 set -euo pipefail
@@ -20,18 +23,36 @@ export UBSAN_OPTIONS="print_stacktrace=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 
 for kind in "${kinds[@]}"; do
-    case "$kind" in
-        address|thread) ;;
-        *) echo "unknown sanitizer: $kind (address or thread)" >&2; exit 2 ;;
-    esac
-
     dir="build-$kind"
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZER="$kind" -DQV_BUILD_BENCHMARKS=OFF
-    cmake --build "$dir" --parallel "$jobs"
 
-    # The hosting tests load the uninstrumented bundle into an instrumented
-    # host; they belong to the plain build. The call-trap tests skip themselves
-    # here: the sanitizer runtimes own the heap and lock functions.
-    xvfb-run -a -s "-screen 0 1920x1080x24" \
-        ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" -E '^Hosted(Plugin|Bundle)\.'
+    case "$kind" in
+        address|thread)
+            cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZER="$kind" -DQV_BUILD_BENCHMARKS=OFF
+            cmake --build "$dir" --parallel "$jobs"
+
+            # The hosting tests load the uninstrumented bundle into an instrumented
+            # host; they belong to the plain build. The call-trap tests skip themselves
+            # here: the sanitizer runtimes own the heap and lock functions.
+            xvfb-run -a -s "-screen 0 1920x1080x24" \
+                ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" -E '^Hosted(Plugin|Bundle)\.'
+            ;;
+
+        fuzz)
+            bash scripts/deps.sh fuzz
+            CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZER=fuzz -DQV_BUILD_BENCHMARKS=OFF
+            cmake --build "$dir" --parallel "$jobs" --target qv_state_reader_fuzzer
+
+            # The corpus starts from a real state and the factory presets.
+            corpus="$dir/state-corpus"
+            mkdir -p "$corpus"
+            ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" QV_FUZZ_SEEDS="$corpus" \
+                "$dir/tests/core/qv_state_reader_fuzzer" "$corpus" -dict=tests/core/StateReaderFuzzer.dict \
+                -max_total_time="${QV_FUZZ_SECONDS:-120}" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1
+            ;;
+
+        *)
+            echo "unknown sanitizer: $kind (address, thread or fuzz)" >&2
+            exit 2
+            ;;
+    esac
 done
