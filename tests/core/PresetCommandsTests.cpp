@@ -47,7 +47,7 @@ struct PresetCommands : ::testing::Test
 
     MessageBoxes boxes;
 
-    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("qv-dialogs", "", false) };
+    juce::File folder { juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("qv-dialogs") };
     HRNqPluginInstance processor { folder.getChildFile ("presets") };
     HRNqParamsManager& registry = processor.getParamsManager();
 };

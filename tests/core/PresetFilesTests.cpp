@@ -39,7 +39,7 @@ struct PresetFiles : ::testing::Test
         return root.findChildFiles (juce::File::findFiles, true, pattern, juce::File::FollowSymlinks::no);
     }
 
-    juce::File root { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("qv-presets", "", false) };
+    juce::File root { juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("qv-presets") };
 };
 
 TEST_F (PresetFiles, ListingGoesDepthFirstSubFoldersBeforeFilesIgnoringCase)

@@ -7,6 +7,7 @@
 #include "core/HRNqPluginInstance.h"
 
 #include <cstdlib>
+#include <unistd.h>
 
 using namespace ParamData;
 
@@ -44,7 +45,7 @@ struct Session
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
-    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("qv-fuzz", "", false) };
+    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("qv-fuzz-" + juce::String ((int) getpid())) };
     std::unique_ptr<HRNqPluginInstance> processor;
     int inputs = 0;
 };
