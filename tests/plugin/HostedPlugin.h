@@ -29,6 +29,17 @@ struct HostedPlugin : ::testing::Test
         ASSERT_NE (instance, nullptr);
     }
 
+    /** Runs the host's message loop until the condition holds or two seconds pass.
+        Without a window the plug-in's messages run on a thread of its own, so a
+        state the host hands over reaches the host's parameters a moment later. */
+    static bool eventually (const std::function<bool()>& condition)
+    {
+        for (int i = 0; i < 400 && ! condition(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+        return condition();
+    }
+
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
     std::unique_ptr<juce::AudioPluginInstance> instance;

@@ -144,7 +144,8 @@ TEST_F (HostedPlugin, AProjectSavedAndReopenedRestoresEverySnapshotAndSetting)
 
     // The host sees the selected snapshot's values on its parameters.
     const auto& params = instance->getParameters();
-    EXPECT_EQ (params[snapshotId]->getText (params[snapshotId]->getValue(), 100), "6");
+    auto shows = [] (juce::AudioProcessorParameter* p, const juce::String& text) { return p->getText (p->getValue(), 100) == text; };
+    EXPECT_TRUE (eventually ([&] { return shows (params[snapshotId], "6"); }));
     EXPECT_EQ (params[9]->getText (params[9]->getValue(), 100), juce::String (std::round (cellValue (5, 9)), 2));
     EXPECT_EQ (params[3]->getText (params[3]->getValue(), 100), juce::StringArray ({ "20", "30", "60", "100" })[(int) cellValue (5, 3)]);
 
@@ -159,7 +160,7 @@ TEST_F (HostedPlugin, AProjectSavedAndReopenedRestoresEverySnapshotAndSetting)
     EXPECT_TRUE (treeIn (componentChunk (*reopened)).isEquivalentTo (saved));
 
     for (int id = 0; id < numParams; ++id)
-        EXPECT_EQ (reopened->getParameters()[id]->getValue(), params[id]->getValue()) << id;
+        EXPECT_TRUE (eventually ([&] { return reopened->getParameters()[id]->getValue() == params[id]->getValue(); })) << id;
 }
 
 TEST_F (HostedPlugin, StatesOfTheOlderBuildLoad)
