@@ -56,6 +56,14 @@ void makeSessionWorthSaving (HRNqParamsManager& registry, int selectedRow)
     registry.setNonAutomatableParamValue (nullptr, selectedPreset, "/home/u/presets/Gentle Air.qvrp");
 }
 
+/** The state of such a session, saved while the given snapshot row was selected. */
+juce::MemoryBlock savedSession (int selectedRow)
+{
+    HRNqPluginInstance source;
+    makeSessionWorthSaving (source.getParamsManager(), selectedRow);
+    return stateOf (source);
+}
+
 TEST (ProcessorState, ASavedSessionReopensWithEverySnapshotAndSetting)
 {
     HRNqPluginInstance saved;
@@ -92,9 +100,7 @@ TEST (ProcessorState, ASavedSessionReopensWithEverySnapshotAndSetting)
 
 TEST (ProcessorState, LoadingIsOneStepOfGesturesTheUndoCanTakeBack)
 {
-    HRNqPluginInstance source;
-    makeSessionWorthSaving (source.getParamsManager(), 2);
-    const auto block = stateOf (source);
+    const auto block = savedSession (2);
 
     HRNqPluginInstance target;
     auto& registry = target.getParamsManager();
@@ -181,9 +187,7 @@ TEST (ProcessorState, PresetsKeepTheClaimedUnitHostStatesBringTheirOwn)
 
 TEST (ProcessorState, DataThatIsNoStateChangesNothing)
 {
-    HRNqPluginInstance source;
-    makeSessionWorthSaving (source.getParamsManager(), 3);
-    const auto good = stateOf (source);
+    const auto good = savedSession (3);
 
     std::mt19937 random (7);
     auto randomBytes = [&random] (size_t n)
@@ -306,9 +310,7 @@ TEST (ProcessorState, StatesFromSeveralThreadsApplyInTheOrderTheyCame)
 TEST (ProcessorState, HostStateCallsRaceNothingWhileAudioRunsAndTheUserWorks)
 {
     // Run under scripts/sanitize.sh thread: ThreadSanitizer reports any race.
-    HRNqPluginInstance source;
-    makeSessionWorthSaving (source.getParamsManager(), 4);
-    const auto block = stateOf (source);
+    const auto block = savedSession (4);
 
     HRNqPluginInstance p;
     p.prepareToPlay (48000.0, 256);
