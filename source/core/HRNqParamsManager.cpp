@@ -266,7 +266,7 @@ void HRNqParamsManager::setStateInformation (const void* data, int sizeInBytes, 
     if (isPreset)
         changes->settings[connectedDevSn].reset();
 
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (isRegistryThread())
     {
         applyPendingStates();   // states loaded earlier from other threads go first
         applyState (*changes);

@@ -46,8 +46,9 @@ public:
     /** Loads a host state or preset file; any thread, never blocks on the message thread.
 
         Bytes that hold no state of this plug-in change nothing. On the message
-        thread the state is applied at once; from any other thread it is applied on
-        the message thread shortly after, and getSavedState reports it already.
+        thread (or with the message manager locked) the state is applied at once;
+        from any other thread it is applied on the message thread shortly after,
+        and getSavedState reports it already.
         Applying fills the snapshots, selects the stored snapshot and sets every
         parameter inside a gesture, so the host, the window and the unit follow,
         then sets the settings that differ. A preset file (isPreset) never changes

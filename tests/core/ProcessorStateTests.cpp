@@ -278,6 +278,7 @@ TEST (ProcessorState, AStateLoadedOnAHostThreadIsReportedAtOnceAndAppliedOnTheMe
 
     EXPECT_EQ (reported, block);
     EXPECT_FLOAT_EQ (p.getParamsManager().getParamValue (snapshot), 0.0f);   // not applied yet
+    EXPECT_EQ (p.getParamsManager().getNumCallsOffMessageThread(), 0);     // nor touched from there
 
     qvtest::pumpMessages (20);
     EXPECT_EQ (p.getParamsManager().getPresetManager().currentSnapshot, 7);
@@ -354,6 +355,8 @@ TEST (ProcessorState, HostStateCallsRaceNothingWhileAudioRunsAndTheUserWorks)
     qvtest::pumpMessages (20);
     running = false;
     audio.join();
+
+    EXPECT_EQ (registry.getNumCallsOffMessageThread(), 0);
 
     // Once everything has been applied, the state reports what the registry holds.
     const auto content = registry.getSavedState();

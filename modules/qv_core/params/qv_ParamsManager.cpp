@@ -27,15 +27,16 @@ void QvParamsManager::finishConstruction()
     constructionFinished.store (true);
 }
 
-void QvParamsManager::checkThread() const noexcept
+bool QvParamsManager::isRegistryThread() noexcept
 {
-    if (! constructionFinished.load (std::memory_order_relaxed))
-        return;
-
     // No message manager means no message thread whose data could be raced.
     const auto* mm = MessageManager::getInstanceWithoutCreating();
+    return mm == nullptr || mm->currentThreadHasLockedMessageManager();
+}
 
-    if (mm == nullptr || mm->currentThreadHasLockedMessageManager())
+void QvParamsManager::checkThread() const noexcept
+{
+    if (! constructionFinished.load (std::memory_order_relaxed) || isRegistryThread())
         return;
 
     callsOffMessageThread.fetch_add (1, std::memory_order_relaxed);

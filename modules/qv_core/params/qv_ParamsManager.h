@@ -143,6 +143,11 @@ public:
 
     QvPluginInstance& getOwnerInstance() const noexcept { return owner; }
 
+    /** True on a thread that may use a registry now: the message thread, a thread
+        holding the message manager's lock, or any thread while no message
+        manager exists. */
+    static bool isRegistryThread() noexcept;
+
 protected:
     /** Checks the thread of a registry call: message thread, or the building
         thread before finishConstruction(). A call that breaks the rule is counted. */
