@@ -43,6 +43,13 @@ std::pair<int, int> HRNqAudioProcessorEditor::getKnobModifiers (juce::AudioProce
     }
 }
 
+float HRNqAudioProcessorEditor::limitScale (const juce::var& requested, float current)
+{
+    // Outside input: a scale that is not a number keeps the current one.
+    const auto value = (double) requested;
+    return std::isfinite (value) ? (float) juce::jlimit (0.5, 2.0, value) : current;
+}
+
 //==============================================================================
 HRNqAudioProcessorEditor::HRNqAudioProcessorEditor (HRNqPluginInstance& owner, HRNqParamsManager& registry)
     : QvPluginEditor (owner),
@@ -190,12 +197,7 @@ void HRNqAudioProcessorEditor::nonAutomatableParamValueChanged (int id, juce::va
     {
         case scaleFactor:
         {
-            // Outside input: a scale that is not a number keeps the current one.
-            const auto requested = (double) value;
-
-            if (std::isfinite (requested))
-                scale = (float) juce::jlimit (0.5, 2.0, requested);
-
+            scale = limitScale (value, scale);
             setEditorParamValue (nullptr, 0, (double) scale);
             calculatePluginHeightAndResizeIt();
 

@@ -51,6 +51,10 @@ public:
     /** Reset and fine-adjust modifier keys of the knobs in a host of the given plug-in format. */
     static std::pair<int, int> getKnobModifiers (juce::AudioProcessor::WrapperType) noexcept;
 
+    /** The window scale for a "SCALE FACTOR" value: a number limited to 0.5 … 2;
+        anything that is not a finite number keeps current. */
+    static float limitScale (const juce::var& requested, float current);
+
     /** The scale the window uses now: "SCALE FACTOR" limited to 0.5 … 2. */
     float getScale() const noexcept { return scale; }
 

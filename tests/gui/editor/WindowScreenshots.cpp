@@ -7,8 +7,9 @@
 // front panel's hardware controls away from their defaults (switches moved, a
 // filter off, meters lit, the pointer over the window) at scales 1 and 2 and in
 // both finishes, with close-ups of its parts on a screen of three times the
-// pixel density.
+// pixel density. Last the analyser settings window at scales 1 and 2.
 #include "EditorHarness.h"
+#include "gui/analyser/HRN_FFT_SettingsComponent.h"
 #include "MessageLoop.h"
 #include "Screenshot.h"
 #include "XErrorHandler.h"
@@ -175,6 +176,20 @@ int main (int argc, char** argv)
         save ("chart-audition-hi-boost" + suffix);
         window.setValue (ParamData::filterAudition, (int) ParamData::auditionNone);
         window.setValue (ParamData::auditingOption, false);
+    }
+
+    window.setValue (ParamData::analyserFreeze, true);
+
+    for (auto scale : { 1.0, 2.0 })
+    {
+        window.setValue (ParamData::scaleFactor, scale);
+        HRN_FFT_SettingsComponent settings (window.registry());
+        settings.speedKnob.valueLabel.setVisible (true);
+        qvtest::pumpMessages (20);
+        const auto file = folder.getChildFile ("analyser-settings-scale" + juce::String ((int) scale) + ".png");
+        const auto ok = qvtest::saveScreenshot (settings, file);
+        std::cout << (ok ? "wrote " : "could not write ") << file.getFullPathName() << std::endl;
+        failures += ok ? 0 : 1;
     }
 
     return failures;
