@@ -56,7 +56,7 @@ HRNqAudioProcessorEditor::HRNqAudioProcessorEditor (HRNqPluginInstance& owner, H
       instance (owner),
       paramsManager (registry),
       mainView (registry, lookAndFeel),
-      chartPanel (registry)
+      chartView (owner, registry)
 {
     editorParams.add (new EditorParamData { 1.0, {} });
     guiScaleParamId = 0;
@@ -73,10 +73,6 @@ HRNqAudioProcessorEditor::HRNqAudioProcessorEditor (HRNqPluginInstance& owner, H
 
     addChildComponent (chartView);
     chartView.addMouseListener (this, true);
-
-    chartPanel.setChartFrequencyRange ({ 10.0f, 35000.0f });
-    chartPanel.setChartGainRange ({ -20.0f, 20.0f });
-    chartView.addAndMakeVisible (chartPanel);
 
     addAndMakeVisible (menuBar);
     menuBar.setAlwaysOnTop (true);
@@ -173,7 +169,6 @@ void HRNqAudioProcessorEditor::resized()
     const auto snapshotsShown = (bool) paramsManager.getNonAutomatableParamValue (snapshotVisible);
     chartView.setBounds (0, juce::roundToInt (0.5 * s * (snapshotsShown ? 624.0 : 444.0)), w,
                          juce::roundToInt (s * chartDesignHeights[getAnalyserHeightIndex()]));
-    chartPanel.setBounds (chartView.getLocalBounds());
 
     const auto hintHeight = juce::roundToInt (40.0 * s);
     hintBar.setBounds (0, h - hintHeight, w, hintHeight);

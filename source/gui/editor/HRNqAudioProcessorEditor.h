@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/chart/ChartPanel.h"
+#include "gui/analyser/HrnqChartView.h"
 #include "gui/controls/HRNq_LAF.h"
 #include "gui/controls/QV_MyResizableCornerComponent.h"
 #include "gui/editor/MainView.h"
@@ -71,12 +71,11 @@ public:
     HRNq_LAF lookAndFeel;
 
     // Plain places for the panels that follow, laid out by this window's rules:
-    // the sliding snapshot strip, the chart view (analyser under the EQ chart),
-    // the menu bar and the hint bar. The EQ chart fills the chart view.
+    // the sliding snapshot strip, the menu bar and the hint bar. The chart view
+    // stacks the EQ chart over the analyser.
     juce::Component snapshotsPanel;
     MainView mainView;
-    juce::Component chartView;
-    ChartPanel chartPanel;
+    HrnqChartView chartView;
     juce::Component menuBar;
     juce::Component hintBar;
     QV_MyResizableCornerComponent resizeCorner { *this, paramsManager };

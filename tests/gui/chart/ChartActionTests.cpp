@@ -343,7 +343,7 @@ TEST (ChartInTheWindow, ClosingTheWindowMidDragEndsTheDragAndItsAudition)
     harness.setValue (auditingOption, true);
     registry.setParamValue (nullptr, hiBoost, 5.0f);
 
-    auto& panel = harness.editor().chartPanel;
+    auto& panel = harness.editor().chartView.chartPanel;
     qvtest::UiDriver ui (harness.editor());
     const auto disc = panel.getHandle (hiBoostHandle)->bounds.getCentre();
 

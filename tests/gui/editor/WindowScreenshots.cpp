@@ -7,7 +7,8 @@
 // front panel's hardware controls away from their defaults (switches moved, a
 // filter off, meters lit, the pointer over the window) at scales 1 and 2 and in
 // both finishes, with close-ups of its parts on a screen of three times the
-// pixel density. Last the analyser settings window at scales 1 and 2.
+// pixel density. Last the analyser with live spectra and its cursor read-out
+// under the chart, and the analyser settings window, at scales 1 and 2.
 #include "EditorHarness.h"
 #include "gui/analyser/HRN_FFT_SettingsComponent.h"
 #include "MessageLoop.h"
@@ -140,8 +141,8 @@ int main (int argc, char** argv)
     const auto saveCloseUp = [&] (const juce::String& name, int band)
     {
         auto& editor = window.editor();
-        const auto* handle = editor.chartPanel.getHandle (band);
-        const auto centre = editor.getLocalPoint (&editor.chartPanel, handle->bounds.getCentre()).roundToInt();
+        const auto* handle = editor.chartView.chartPanel.getHandle (band);
+        const auto centre = editor.getLocalPoint (&editor.chartView.chartPanel, handle->bounds.getCentre()).roundToInt();
         const auto reach = juce::roundToInt (110 * editor.getScale());
         const auto file = folder.getChildFile (name + ".png");
         const auto ok = qvtest::saveScreenshot (editor, juce::Rectangle<int> (2 * reach, 2 * reach).withCentre (centre), file, 1.0f);
@@ -176,6 +177,51 @@ int main (int argc, char** argv)
         save ("chart-audition-hi-boost" + suffix);
         window.setValue (ParamData::filterAudition, (int) ParamData::auditionNone);
         window.setValue (ParamData::auditingOption, false);
+    }
+
+    // The analyser with live spectra: three tones over quiet noise, output
+    // shown with the input, and the cursor read-out over the chart.
+    auto& processor = window.processor();
+    auto& view = window.editor().chartView.analyserView;
+    processor.prepareToPlay (48000.0, 512);
+    window.setValue (ParamData::hintsVisible, false);
+    window.setValue (ParamData::snapshotVisible, false);
+    window.setValue (ParamData::analyserResolution, 10);
+    window.setValue (ParamData::mouseOverChart, true);
+
+    juce::Random noise (7);
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    long position = 0;
+
+    for (auto scale : { 1.0, 2.0 })
+    {
+        window.setValue (ParamData::scaleFactor, scale);
+        window.setValue (ParamData::chartCursorXYCoord, juce::Array<juce::var> { 500.0 * scale, 120.0 * scale });
+
+        for (int refresh = 0; refresh < 90; ++refresh)
+        {
+            for (int b = 0; b < 2; ++b)
+            {
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < 512; ++i)
+                    {
+                        const auto t = (double) (position + i) / 48000.0;
+                        const auto tones = 0.3 * std::sin (juce::MathConstants<double>::twoPi * 100.0 * t)
+                                         + 0.1 * std::sin (juce::MathConstants<double>::twoPi * 1000.0 * t)
+                                         + 0.03 * std::sin (juce::MathConstants<double>::twoPi * 8000.0 * t);
+                        block.setSample (c, i, (float) tones + 0.002f * (noise.nextFloat() - 0.5f));
+                    }
+
+                processor.processBlock (block, midi);
+                position += 512;
+            }
+
+            qvtest::pumpMessages (16);
+            view.refreshFromEngine();
+        }
+
+        save ("analyser-scale" + juce::String ((int) scale));
     }
 
     window.setValue (ParamData::analyserFreeze, true);

@@ -1,0 +1,363 @@
+#include "gui/analyser/VHRNq_FftAnalyserView.h"
+#include "analysis/VHRNq_FilterSpectralPlot.h"
+#include "core/HRNqPluginInstance.h"
+#include "gui/editor/HRNqAudioProcessorEditor.h"
+
+using namespace ParamData;
+
+namespace
+{
+    /** The ids the view follows, in the order it registers for them. */
+    constexpr int followedIds[] = { isConnected, analyserOnOff, analyserResolution, analyserSpeed, analyserFreeze,
+                                    analyserSlope, analyserZoom, analyserChannel, scaleFactor, analyserHeight,
+                                    mouseOverChart, chartCursorXYCoord };
+
+    /** Refreshes in a row without a new frame after which the curves are let fall. */
+    constexpr int stallLimit = 11;
+}
+
+//==============================================================================
+VHRNq_FftAnalyserView::VHRNq_FftAnalyserView (HRNqPluginInstance& instance, HRNqParamsManager& registry)
+    : chartBuilder (instance.getFftProcessor()),
+      paramsManager (&registry)
+{
+    ruler.textColour = juce::Colour (0xff575757);
+    ruler.cursorTextColour = juce::Colour (0xffa0a0a0);
+    ruler.linesColour = juce::Colour (0xff575757);
+    ruler.specialColour = juce::Colour (0xffbddaff);
+
+    mask.bottomOn = mask.leftOn = true;
+    mask.topOn = mask.rightOn = false;
+
+    chartBuilder.setFrequencyRange (10.0f, 35000.0f);
+    ruler.setFrequencyRange (10.0f, 35000.0f);
+    chartBuilder.engine.setChartType (0);
+
+    setOpaque (true);
+
+    for (auto id : followedIds)
+        paramsManager->addNonAutomatableParamListener (this, id, juce::QvParamsManager::notifyOnRegistration);
+}
+
+VHRNq_FftAnalyserView::~VHRNq_FftAnalyserView()
+{
+    updateVBlankAttachment (false);
+
+    if (chartBuilder.engine.getNumPlotSlots() > 0)
+        chartBuilder.engine.installFilterPlot (0, std::make_unique<juce::QvDummyFilterSpectralPlot>());
+
+    for (auto id : followedIds)
+        paramsManager->removeNonAutomatableParamListener (this, id);
+}
+
+//==============================================================================
+float VHRNq_FftAnalyserView::limitZoom (const juce::var& value, float current)
+{
+    const auto v = (double) value;
+    return std::isnan (v) ? current : (float) juce::jlimit (-120.0, -30.0, v);
+}
+
+void VHRNq_FftAnalyserView::nonAutomatableParamValueChanged (int id, juce::var value)
+{
+    auto& engine = chartBuilder.engine;
+
+    switch (id)
+    {
+        case isConnected:
+            installInputPlot ((bool) value);
+            break;
+
+        case mouseOverChart:
+            ruler.setCursorVisible ((bool) value);
+            repaint();
+            break;
+
+        case analyserResolution:
+            engine.setFftSize (juce::QvFftProcessor::fftSizeForResolution ((int) value));
+            break;
+
+        case analyserSpeed:
+            chartBuilder.setFallSpeed ((float) (double) value);
+            break;
+
+        case analyserSlope:
+            chartBuilder.setTilt ((float) (double) value);
+            break;
+
+        case analyserZoom:
+            // Outside input (host state, presets): the range is kept drawable here,
+            // once, for the ruler and the curves alike.
+            zoomDb = limitZoom (value, zoomDb);
+            ruler.setLevelRange (zoomDb, 0.0f);
+            chartBuilder.setLevelRange (zoomDb, juce::jmax (0.0f, zoomDb));
+            break;
+
+        case analyserFreeze:
+            chartBuilder.setFreeze ((bool) value);
+            break;
+
+        case analyserOnOff:
+            switchOnOrOff();
+            break;
+
+        case analyserChannel:
+            applyChannels ((int) value);
+            break;
+
+        case chartCursorXYCoord:
+            if (auto* xy = value.getArray(); xy != nullptr && xy->size() == 2)
+            {
+                ruler.setCursorPosition ((float) (double) (*xy)[0], (float) (double) (*xy)[1]);
+                repaint();
+            }
+            break;
+
+        default:
+            break;
+    }
+}
+
+void VHRNq_FftAnalyserView::installInputPlot (bool connected)
+{
+    auto& engine = chartBuilder.engine;
+
+    if (engine.getNumPlotSlots() < 1)
+        return;
+
+    if (! connected)
+    {
+        engine.installFilterPlot (0, std::make_unique<juce::QvDummyFilterSpectralPlot>());
+        return;
+    }
+
+    if (engine.hasRealFilterPlot (0))
+        return;
+
+    auto plot = std::make_unique<VHRNq_FilterSpectralPlot> (*paramsManager);
+    plot->fftProcessor = &engine;
+    plot->plotIndex = 0;
+    engine.installFilterPlot (0, std::move (plot));
+}
+
+void VHRNq_FftAnalyserView::switchOnOrOff()
+{
+    auto& engine = chartBuilder.engine;
+    const auto on = (bool) paramsManager->getNonAutomatableParamValue (analyserOnOff);
+
+    engine.setAnalyserEnabled (on);
+    setVisible (on);
+
+    if (on)
+    {
+        installInputPlot ((bool) paramsManager->getNonAutomatableParamValue (isConnected));
+
+        if (! pumping)
+        {
+            engine.clearFftStorage();
+            engine.clearGuiStorage();
+            chartBuilder.resetCurves();
+            updateVBlankAttachment (true);
+        }
+    }
+    else
+    {
+        updateVBlankAttachment (false);
+
+        if (engine.getNumPlotSlots() > 0)
+            engine.installFilterPlot (0, std::make_unique<juce::QvDummyFilterSpectralPlot>());
+    }
+
+    setOpaque (true);
+}
+
+void VHRNq_FftAnalyserView::applyChannels (int channel)
+{
+    // 0 input only, 1 output only, 2 both, anything else neither.
+    const bool active[] = { channel == 0 || channel == 2, channel == 1 || channel == 2 };
+
+    for (size_t set = 0; set < 2; ++set)
+    {
+        if (set < chartBuilder.curveActive.size())
+            chartBuilder.curveActive[set] = active[set];
+
+        chartBuilder.engine.setBufferSetActive ((int) set, active[set]);
+    }
+
+    repaint();
+}
+
+//==============================================================================
+void VHRNq_FftAnalyserView::updateVBlankAttachment (bool shouldPump)
+{
+    if (shouldPump)
+        vBlankAttachment = juce::VBlankAttachment (this, [this] { refreshFromEngine(); });
+    else if (pumping)
+        vBlankAttachment = juce::VBlankAttachment();
+
+    pumping = shouldPump;
+}
+
+bool VHRNq_FftAnalyserView::refreshFromEngine()
+{
+    auto& engine = chartBuilder.engine;
+
+    // While the engine reconfigures nothing of it may be touched.
+    if (engine.acknowledgeGuiPause())
+    {
+        repaint();
+        return false;
+    }
+
+    const auto taken = engine.takePublishedFrame();
+
+    if (! taken && engine.guiFramesFlowing)
+    {
+        if (engine.guiStallCount < stallLimit)
+        {
+            ++engine.guiStallCount;
+        }
+        else
+        {
+            // Frames stopped (the host stopped playing): the worker drops its
+            // stale samples when it next runs; the frame held here goes to the floor.
+            engine.guiFramesFlowing = false;
+            engine.clearFftStorage();
+            engine.clearGuiStorage();
+        }
+    }
+
+    if (chartBuilder.drawFunction != nullptr)
+        chartBuilder.drawFunction (engine.getGuiFrame());
+
+    repaint();
+    return taken;
+}
+
+//==============================================================================
+void VHRNq_FftAnalyserView::resized()
+{
+    const auto w = getWidth(), h = getHeight();
+
+    chartBuilder.chartWidth = (float) w;
+    chartBuilder.chartHeight = (float) h;
+    chartBuilder.updateBounds();
+
+    scale = HRNqAudioProcessorEditor::limitScale (paramsManager->getNonAutomatableParamValue (scaleFactor), scale);
+    const auto s = scale;
+
+    mask.bottomFade = mask.topFade = mask.leftFade = mask.rightFade = juce::roundToInt (80.0f * s);
+    mask.bottomMargin = mask.topMargin = mask.rightMargin = 0;
+    mask.leftMargin = juce::roundToInt (30.0f * s);
+    mask.width = w;
+    mask.height = h;
+
+    ruler.setChartRulerBounds (0, 0, w, h);
+
+    ruler.labelFont = juce::Font (juce::jlimit (0.1f, 10000.0f, 11.27f * s));
+    const auto H = ruler.labelFont.getHeight();
+    ruler.levelLabelArea = { -0.4f * H, -0.6f * H, 2.5f * H, 1.2f * H };
+    ruler.frequencyLabelArea = { -1.25f * H, (float) h - 1.6f * H, 2.75f * H, 1.6f * H };
+
+    ruler.cursorFont = ruler.labelFont;
+    const auto H2 = ruler.cursorFont.getHeight();
+    ruler.levelReadoutArea = { 0.0f, -0.6f * H2, 2.5f * H2, 1.2f * H2 };
+    ruler.frequencyReadoutArea = { -1.25f * H2, (float) h - 1.6f * H2, 2.5f * H2, 1.6f * H2 };
+
+    renderReadoutBackground (ruler.frequencyReadoutImage, ruler.frequencyReadoutArea);
+    renderReadoutBackground (ruler.levelReadoutImage, ruler.levelReadoutArea);
+
+    ruler.lineThickness = 0.2254f * s;
+    ruler.textDirty = true;
+    ruler.linesDirty = true;
+    ruler.specialDirty = true;
+    ruler.cursorDirty = true;
+}
+
+void VHRNq_FftAnalyserView::renderReadoutBackground (juce::Image& target, juce::Rectangle<float> box)
+{
+    // Drawn at twice the size and reduced, so the blurred edge stays smooth.
+    const auto w2 = juce::jmax (1, juce::roundToInt (2.0f * box.getWidth()));
+    const auto h2 = juce::jmax (1, juce::roundToInt (2.0f * box.getHeight()));
+    juce::Image big (juce::Image::ARGB, w2, h2, true);
+
+    {
+        juce::Graphics g (big);
+        const auto r = juce::jmax (1, h2 / 6);
+        juce::Path plate;
+        plate.addRoundedRectangle ((float) r, (float) r, (float) (w2 - 2 * r), (float) (h2 - 2 * r), (float) r);
+
+        juce::FigmaShadow shadow;
+        shadow.colour = juce::Colours::black.withAlpha ((juce::uint8) 0xbf);
+        shadow.blur = r;
+        shadow.spread = 1;
+        shadow.drawOuterShadowForPath (g, plate);
+    }
+
+    target = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt (box.getWidth())),
+                          juce::jmax (1, juce::roundToInt (box.getHeight())), true);
+    juce::Graphics g (target);
+    g.drawImageTransformed (big, juce::AffineTransform::scale (0.5f));
+}
+
+void VHRNq_FftAnalyserView::paint (juce::Graphics& g)
+{
+    const auto w = (float) getWidth(), h = (float) getHeight();
+    g.fillAll (juce::Colour (0xff0f0a0f));
+
+    ruler.drawRullerOnlyLines (g);
+
+    for (size_t i = 0; i < chartBuilder.paths.size() && i < 2; ++i)
+    {
+        if (i >= chartBuilder.curveActive.size() || ! chartBuilder.curveActive[i] || chartBuilder.paths[i].isEmpty())
+            continue;
+
+        const auto& path = chartBuilder.paths[i];
+        g.setColour (i == 0 ? inputFillColour : outputFillColour);
+        g.fillPath (path);
+
+        if (i == 1)
+        {
+            g.setColour (outputOutlineColour);
+            g.strokePath (path, juce::PathStrokeType (scale, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        }
+    }
+
+    const auto fade = [&] (juce::Rectangle<float> strip, juce::Point<float> outer, juce::Point<float> inner)
+    {
+        g.setGradientFill (juce::ColourGradient (edgeColour, outer, edgeColour.withAlpha (0.0f), inner, false));
+        g.fillRect (strip);
+    };
+
+    const auto& m = mask;
+
+    if (m.leftOn)
+    {
+        const auto mL = (float) m.leftMargin, fL = (float) m.leftFade;
+        if (mL > 0.0f) { g.setColour (edgeColour); g.fillRect (0.0f, 0.0f, mL, h); }
+        fade ({ mL, 0.0f, fL, h }, { mL, 0.0f }, { mL + fL, 0.0f });
+    }
+
+    if (m.topOn)
+    {
+        const auto mT = (float) m.topMargin, fT = (float) m.topFade;
+        if (mT > 0.0f) { g.setColour (edgeColour); g.fillRect (0.0f, 0.0f, w, mT); }
+        fade ({ 0.0f, mT, w, fT }, { 0.0f, mT }, { 0.0f, mT + fT });
+    }
+
+    if (m.rightOn)
+    {
+        const auto mR = (float) m.rightMargin, fR = (float) m.rightFade;
+        if (mR > 0.0f) { g.setColour (edgeColour); g.fillRect (w - mR, 0.0f, mR, h); }
+        fade ({ w - mR - fR, 0.0f, fR, h }, { w - mR, 0.0f }, { w - mR - fR, 0.0f });
+    }
+
+    if (m.bottomOn)
+    {
+        const auto mB = (float) m.bottomMargin, fB = (float) m.bottomFade;
+        if (mB > 0.0f) { g.setColour (edgeColour); g.fillRect (0.0f, h - mB, w, mB); }
+        fade ({ 0.0f, h - mB - fB, w, fB }, { 0.0f, h - mB }, { 0.0f, h - mB - fB });
+    }
+
+    ruler.drawRullerOnlyText (g);
+    ruler.drawRullerOnlySpecial (g);
+}

@@ -1,0 +1,371 @@
+#include <gtest/gtest.h>
+
+#include "EditorHarness.h"
+#include "MessageLoop.h"
+
+using namespace ParamData;
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+/** The window (off the desktop, so this test is the display's refresh) on a
+    prepared processor whose audio this thread plays. */
+struct AnalyserView : ::testing::Test
+{
+    AnalyserView()
+    {
+        harness.processor().prepareToPlay (sampleRate, blockSize);
+        harness.setValue (analyserHeight, 2);
+        harness.setValue (analyserResolution, 10);      // FFT 8192
+        harness.setValue (analyserOnOff, true);
+        settle();
+    }
+
+    ~AnalyserView() override    { harness.closeWindow(); }
+
+    VHRNq_FftAnalyserView& view()           { return harness.editor().chartView.analyserView; }
+    juce::QvFftProcessor& engine()          { return harness.processor().getFftProcessor(); }
+    juce::QvFftChartBuilder& builder()      { return view().chartBuilder; }
+
+    /** Waits until the engine has carried out every pending setting. */
+    bool settle()
+    {
+        return qvtest::pumpUntil ([this] { view().refreshFromEngine(); return ! engine().isPauseRequested(); }, 5000);
+    }
+
+    /** Plays numSamples of a stereo signal through the processor, as the host does. */
+    void play (const std::function<float (long)>& signal, int numSamples)
+    {
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+
+        for (int done = 0; done < numSamples; done += blockSize)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < blockSize; ++i)
+                    block.setSample (c, i, signal (position + i));
+
+            harness.processor().processBlock (block, midi);
+            position += blockSize;
+        }
+    }
+
+    /** Plays the signal and refreshes the view at the display's rate until it
+        has drawn `frames` new frames; the audio keeps coming while it waits, as
+        it does while a host plays. */
+    bool drawFrames (const std::function<float (long)>& signal, int frames)
+    {
+        play (signal, engine().getFftSize() - engine().getHopSize());
+
+        for (int f = 0; f < frames; ++f)
+        {
+            play (signal, engine().getHopSize());
+            bool drawn = false;
+
+            for (int refresh = 1; refresh <= 300 && ! drawn; ++refresh)
+            {
+                qvtest::pumpMessages (16);
+                drawn = view().refreshFromEngine();
+
+                if (refresh % 6 == 0)
+                    play (signal, engine().getHopSize());
+            }
+
+            if (! drawn)
+                return false;
+        }
+
+        return true;
+    }
+
+    /** The highest point of the input curve: its column and its row. */
+    juce::Point<float> inputPeak()
+    {
+        const auto& path = builder().paths[0];
+        const auto top = path.getBounds().getY();
+        float first = -1.0f, last = -1.0f;
+
+        for (float x = 0.0f; x < (float) view().getWidth(); x += 0.25f)
+            if (path.contains (x, top + 1.0f))
+            {
+                first = first < 0.0f ? x : first;
+                last = x;
+            }
+
+        return { (first + last) / 2.0f, top };
+    }
+
+    qvtest::EditorHarness harness { false };
+    long position = 0;
+};
+
+/** A sine in the middle of FFT bin `bin` of an 8192-point transform at 48 kHz. */
+std::function<float (long)> sine (double amplitude, int bin)
+{
+    return [=] (long i) { return (float) (amplitude * std::sin (2.0 * juce::MathConstants<double>::pi * bin * (double) i / 8192.0)); };
+}
+
+const auto silence = [] (long) { return 0.0f; };
+} // namespace
+
+//==============================================================================
+TEST_F (AnalyserView, ASineFedThroughTheProcessorPeaksAtItsColumnAndLevel)
+{
+    ASSERT_EQ (engine().getFftSize(), 8192);
+    ASSERT_EQ (view().getHeight(), 394);
+    const auto w = (float) view().getWidth(), h = (float) view().getHeight();
+
+    struct Row { int bin; double amplitude; };
+
+    for (auto row : { Row { 171, 0.5 }, Row { 35, 1.0 }, Row { 1707, 0.1 } })
+    {
+        ASSERT_TRUE (drawFrames (sine (row.amplitude, row.bin), 30)) << row.bin;
+
+        const auto hz = sampleRate * row.bin / 8192.0;
+        const auto db = 20.0 * std::log10 (row.amplitude);
+        const auto expectedColumn = w * std::log (hz / 10.0) / std::log (3500.0);
+        const auto expectedRow = h * -db / 90.0;
+
+        const auto peak = inputPeak();
+        EXPECT_NEAR (peak.x, expectedColumn, 3.0) << hz << " Hz";
+        EXPECT_NEAR (peak.y, expectedRow, 2.0) << db << " dB";
+    }
+}
+
+TEST_F (AnalyserView, FreezeHoldsThePathAndReleasingItLetsItFall)
+{
+    ASSERT_TRUE (drawFrames (sine (0.5, 171), 30));
+    const auto held = builder().paths[0].getBounds();
+
+    harness.setValue (analyserFreeze, true);
+    ASSERT_TRUE (drawFrames (silence, 20));
+    const auto frozen = builder().paths[0].getBounds();
+    EXPECT_NEAR (frozen.getY(), held.getY(), 0.01f);
+    EXPECT_NEAR (frozen.getHeight(), held.getHeight(), 0.01f);
+
+    harness.setValue (analyserFreeze, false);
+    ASSERT_TRUE (drawFrames (silence, 20));
+    EXPECT_GT (builder().paths[0].getBounds().getY(), held.getY() + 50.0f);
+}
+
+TEST_F (AnalyserView, ChannelSwitchesReachTheCurvesAndTheEngineSetsAlike)
+{
+    struct Row { int channel; bool input, output; };
+
+    for (auto row : { Row { 0, true, false }, Row { 1, false, true }, Row { 2, true, true }, Row { 3, false, false }, Row { 7, false, false } })
+    {
+        harness.setValue (analyserChannel, row.channel);
+        EXPECT_EQ (engine().isBufferSetActive (0), row.input) << row.channel;
+        EXPECT_EQ (engine().isBufferSetActive (1), row.output) << row.channel;
+        ASSERT_EQ (builder().curveActive.size(), 2u);
+        EXPECT_EQ ((bool) builder().curveActive[0], row.input) << row.channel;
+        EXPECT_EQ ((bool) builder().curveActive[1], row.output) << row.channel;
+    }
+}
+
+TEST_F (AnalyserView, SwitchingOffStopsThePumpAndTheWorkerAndOnAgainRestartsThem)
+{
+    EXPECT_TRUE (view().isPumping());
+    EXPECT_TRUE (view().isVisible());
+    EXPECT_TRUE (engine().isWorkerRunning());
+    ASSERT_TRUE (drawFrames (sine (0.5, 171), 5));
+
+    // On again while on: the curves are not reset.
+    harness.setValue (analyserOnOff, true);
+    EXPECT_FALSE (builder().paths[0].isEmpty());
+
+    harness.setValue (analyserOnOff, false);
+    EXPECT_FALSE (view().isPumping());
+    EXPECT_FALSE (view().isVisible());
+    EXPECT_TRUE (qvtest::pumpUntil ([this] { return ! engine().isWorkerRunning(); }, 3000));
+
+    harness.setValue (analyserOnOff, true);
+    EXPECT_TRUE (view().isPumping());
+    EXPECT_TRUE (builder().paths[0].isEmpty()) << "switched on, the curves start from the floor";
+    EXPECT_TRUE (settle());
+    EXPECT_TRUE (engine().isWorkerRunning());
+}
+
+TEST_F (AnalyserView, WhenFramesStopTheTwelfthRefreshHasTheEngineDropItsStaleSamplesOnce)
+{
+    ASSERT_TRUE (drawFrames (sine (0.5, 171), 5));
+
+    // Whatever the worker still had to publish is taken; less than a hop waits in the queue.
+    ASSERT_TRUE (qvtest::pumpUntil ([this] { return engine().getNumQueuedSamples() < engine().getHopSize(); }, 3000));
+    qvtest::pumpMessages (50);
+    const auto firstStalled = view().refreshFromEngine() ? 1 : 2;
+
+    if (engine().getNumQueuedSamples() == 0)
+        play (sine (0.5, 171), blockSize);
+
+    ASSERT_GT (engine().getNumQueuedSamples(), 0);
+
+    const auto floorRow = builder().floorY.load();
+    const auto frameOnFloor = [&]
+    {
+        const auto* rows = engine().getGuiFrame()[0].getReadPointer (0);
+        return std::all_of (rows, rows + 4096, [&] (float r) { return r == floorRow; });
+    };
+
+    for (int refresh = firstStalled; refresh <= 11; ++refresh)
+    {
+        EXPECT_FALSE (view().refreshFromEngine());
+        EXPECT_TRUE (engine().guiFramesFlowing) << refresh;
+    }
+
+    EXPECT_FALSE (frameOnFloor());
+    view().refreshFromEngine();
+    EXPECT_FALSE (engine().guiFramesFlowing);
+    EXPECT_TRUE (frameOnFloor());
+
+    // The queue belongs to the worker, which empties it when it next runs.
+    EXPECT_TRUE (qvtest::pumpUntil ([this] { return engine().getNumQueuedSamples() == 0; }, 3000));
+
+    for (int refresh = 0; refresh < 30; ++refresh)
+        view().refreshFromEngine();
+
+    EXPECT_FALSE (engine().guiFramesFlowing) << "cleared once until frames come again";
+}
+
+TEST_F (AnalyserView, StoredSettingsOfAnyValueGiveADrawableScale)
+{
+    struct ZoomRow { juce::var stored; float bottomDb; };
+
+    for (auto row : { ZoomRow { -60.0, -60.0f }, ZoomRow { 0.0, -30.0f }, ZoomRow { 12.0, -30.0f }, ZoomRow { -200.0, -120.0f },
+                      ZoomRow { std::numeric_limits<double>::quiet_NaN(), -120.0f }, ZoomRow { "loud", -30.0f } })
+    {
+        harness.setValue (analyserZoom, row.stored);
+        EXPECT_EQ (builder().bottomDb.load(), row.bottomDb) << row.stored.toString();
+        EXPECT_EQ (builder().topDb.load(), 0.0f);
+        EXPECT_EQ (view().ruler.bottomDb, row.bottomDb);
+        EXPECT_EQ (view().ruler.topDb, 0.0f);
+        EXPECT_TRUE (std::isfinite (builder().floorY.load()));
+    }
+
+    struct SpeedRow { double stored; float frames; };     // the fall's time constant in 60 Hz frames
+
+    for (auto row : { SpeedRow { 0.0, 153.0f }, SpeedRow { 1.0, 13.0f }, SpeedRow { 1.6, 13.0f }, SpeedRow { 5.0, 13.0f },
+                      SpeedRow { -0.5, 153.0f }, SpeedRow { -1.0, 153.0f } })
+    {
+        harness.setValue (analyserSpeed, row.stored);
+        EXPECT_NEAR (builder().fallRate, 1.0f / (row.frames * 16.666666f), 1e-7f) << row.stored;
+    }
+
+    harness.setValue (analyserSpeed, std::numeric_limits<double>::quiet_NaN());
+    EXPECT_TRUE (std::isfinite (builder().fallRate) && builder().fallRate > 0.0f);
+
+    struct ResolutionRow { int stored; int fftSize; };
+
+    for (auto row : { ResolutionRow { 6, 512 }, ResolutionRow { 9, 4096 }, ResolutionRow { 14, 2048 }, ResolutionRow { -1, 2048 } })
+    {
+        harness.setValue (analyserResolution, row.stored);
+        ASSERT_TRUE (settle());
+        EXPECT_EQ (engine().getFftSize(), row.fftSize) << row.stored;
+    }
+}
+
+TEST_F (AnalyserView, CursorReadOutFollowsTheChartsPointer)
+{
+    auto& ruler = view().ruler;
+    harness.setValue (mouseOverChart, true);
+    EXPECT_TRUE (ruler.cursorVisible);
+
+    harness.setValue (chartCursorXYCoord, juce::Array<juce::var> { 120.0, 45.5 });
+    EXPECT_EQ (ruler.cursorX, 120.0f);
+    EXPECT_EQ (ruler.cursorY, 45.5f);
+
+    for (const juce::var& ignored : { juce::var (juce::Array<juce::var> { 1.0, 2.0, 3.0 }), juce::var ("300, 20"), juce::var (7) })
+    {
+        harness.setValue (chartCursorXYCoord, ignored);
+        EXPECT_EQ (ruler.cursorX, 120.0f) << ignored.toString();
+        EXPECT_EQ (ruler.cursorY, 45.5f);
+    }
+
+    harness.setValue (mouseOverChart, false);
+    EXPECT_FALSE (ruler.cursorVisible);
+}
+
+//==============================================================================
+TEST (AnalyserRuler, GainGridAndLabelsStayAtEighthsWhateverTheLevelRange)
+{
+    VHRNq_FftRuller ruler;
+    ruler.setChartRulerBounds (0, 0, 1000, 400);
+    ruler.setFrequencyRange (10.0f, 15.0f);     // no frequency lines: fmax is not above 2 fmin
+    ruler.lineThickness = 1.0f;
+    ruler.levelLabelArea = { -4.0f, -6.0f, 25.0f, 12.0f };
+
+    for (auto bottom : { -120.0f, -30.0f })
+    {
+        ruler.setLevelRange (bottom, 0.0f);
+        juce::Path lines, labels;
+        ruler.updateLinesPath (lines);
+        ruler.updateSpecialPath (labels);
+
+        for (int eighth = 0; eighth <= 8; ++eighth)
+        {
+            const auto y = 400.0f * (float) eighth / 8.0f;
+            const auto isLine = eighth >= 1 && eighth <= 7;
+            EXPECT_EQ (lines.contains (500.0f, y), isLine) << bottom << " dB, eighth " << eighth;
+            EXPECT_FALSE (lines.contains (500.0f, y + 1.0f));
+        }
+
+        EXPECT_EQ (lines.getBounds(), juce::Rectangle<float> (0.0f, 49.5f, 1000.0f, 301.0f));
+
+        // Labels right of the level labels (from x = 21, 30 wide, boxes 17 high), "15" at the top.
+        const auto b = labels.getBounds();
+        EXPECT_GE (b.getX(), 21.0f);
+        EXPECT_LE (b.getRight(), 51.0f);
+        EXPECT_NEAR (b.getY(), 50.0f - 8.5f, 6.0f);
+        EXPECT_NEAR (b.getBottom(), 350.0f + 8.5f, 6.0f);
+    }
+
+    ruler.setFrequencyRange (10.0f, 35000.0f);
+    juce::Path lines;
+    ruler.updateLinesPath (lines);
+
+    for (auto hz : { 20.0f, 90.0f, 100.0f, 900.0f, 1000.0f, 9000.0f, 10000.0f, 30000.0f })
+        EXPECT_TRUE (lines.contains (ruler.columnOfFrequency (hz), 10.0f)) << hz;
+
+    EXPECT_FALSE (lines.contains (ruler.columnOfFrequency (15.0f), 10.0f));
+    EXPECT_FALSE (lines.contains (ruler.columnOfFrequency (150.0f), 10.0f));
+}
+
+TEST (AnalyserViewOnScreen, TheDisplayRefreshDrivesTheCurvesWhileTheAnalyserIsOn)
+{
+    qvtest::EditorHarness harness;
+    auto& processor = harness.processor();
+    auto& view = harness.editor().chartView.analyserView;
+    processor.prepareToPlay (sampleRate, blockSize);
+    harness.setValue (analyserOnOff, true);
+
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    long position = 0;
+
+    const auto playFor = [&] (int milliseconds)
+    {
+        // Real time: one block per 10.7 ms, while the window's own refresh runs.
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < blockSize; ++i)
+                    block.setSample (c, i, 0.5f * std::sin (0.13f * (float) (position + i)));
+
+            processor.processBlock (block, midi);
+            position += blockSize;
+            qvtest::pumpMessages (10);
+        }
+    };
+
+    playFor (800);
+    EXPECT_TRUE (view.isPumping());
+    EXPECT_TRUE (processor.getFftProcessor().guiFramesFlowing);
+    EXPECT_LT (view.chartBuilder.paths[0].getBounds().getY(), 60.0f);
+
+    harness.setValue (analyserOnOff, false);
+    EXPECT_FALSE (view.isPumping());
+}
