@@ -299,12 +299,53 @@ void VHRNq_FftAnalyserView::renderReadoutBackground (juce::Image& target, juce::
     g.drawImageTransformed (big, juce::AffineTransform::scale (0.5f));
 }
 
+void VHRNq_FftAnalyserView::paintBackground (juce::Graphics& g)
+{
+    // The plain fill and the grid change only with the size and the ranges: they
+    // are rendered once at the screen's pixel density and then copied.
+    const auto density = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto w = juce::jmax (1, juce::roundToInt ((float) getWidth() * density));
+    const auto h = juce::jmax (1, juce::roundToInt ((float) getHeight() * density));
+
+    if (ruler.linesDirty || background.getWidth() != w || background.getHeight() != h)
+    {
+        if (background.getWidth() != w || background.getHeight() != h)
+            background = juce::Image (juce::Image::RGB, w, h, false);
+
+        juce::Graphics bg (background);
+        bg.addTransform (juce::AffineTransform::scale ((float) w / (float) juce::jmax (1, getWidth()),
+                                                       (float) h / (float) juce::jmax (1, getHeight())));
+        bg.fillAll (juce::Colour (0xff0f0a0f));
+        ruler.drawRullerOnlyLines (bg);
+    }
+
+    g.drawImageTransformed (background, juce::AffineTransform::scale ((float) getWidth() / (float) w,
+                                                                      (float) getHeight() / (float) h));
+}
+
+void VHRNq_FftAnalyserView::paintFade (juce::Graphics& g, juce::Rectangle<int> strip, bool alongX, bool fromFarSide)
+{
+    // A linear fade from the edge colour to transparent, one solid line of
+    // pixels at a time: the same colours a gradient gives at the pixel
+    // centres, for a fraction of the cost.
+    const auto length = alongX ? strip.getWidth() : strip.getHeight();
+
+    for (int i = 0; i < length; ++i)
+    {
+        const auto fromEdge = fromFarSide ? length - 1 - i : i;
+        g.setColour (edgeColour.withMultipliedAlpha (1.0f - ((float) fromEdge + 0.5f) / (float) length));
+
+        if (alongX)
+            g.fillRect (strip.getX() + i, strip.getY(), 1, strip.getHeight());
+        else
+            g.fillRect (strip.getX(), strip.getY() + i, strip.getWidth(), 1);
+    }
+}
+
 void VHRNq_FftAnalyserView::paint (juce::Graphics& g)
 {
-    const auto w = (float) getWidth(), h = (float) getHeight();
-    g.fillAll (juce::Colour (0xff0f0a0f));
-
-    ruler.drawRullerOnlyLines (g);
+    const auto w = getWidth(), h = getHeight();
+    paintBackground (g);
 
     for (size_t i = 0; i < chartBuilder.paths.size() && i < 2; ++i)
     {
@@ -322,40 +363,36 @@ void VHRNq_FftAnalyserView::paint (juce::Graphics& g)
         }
     }
 
-    const auto fade = [&] (juce::Rectangle<float> strip, juce::Point<float> outer, juce::Point<float> inner)
-    {
-        g.setGradientFill (juce::ColourGradient (edgeColour, outer, edgeColour.withAlpha (0.0f), inner, false));
-        g.fillRect (strip);
-    };
-
+    // Edge fades in the order left, top, right, bottom: a solid margin at the
+    // edge, then the fade towards the inside.
     const auto& m = mask;
+    g.setColour (edgeColour);
 
     if (m.leftOn)
     {
-        const auto mL = (float) m.leftMargin, fL = (float) m.leftFade;
-        if (mL > 0.0f) { g.setColour (edgeColour); g.fillRect (0.0f, 0.0f, mL, h); }
-        fade ({ mL, 0.0f, fL, h }, { mL, 0.0f }, { mL + fL, 0.0f });
+        g.fillRect (0, 0, m.leftMargin, h);
+        paintFade (g, { m.leftMargin, 0, m.leftFade, h }, true, false);
     }
 
     if (m.topOn)
     {
-        const auto mT = (float) m.topMargin, fT = (float) m.topFade;
-        if (mT > 0.0f) { g.setColour (edgeColour); g.fillRect (0.0f, 0.0f, w, mT); }
-        fade ({ 0.0f, mT, w, fT }, { 0.0f, mT }, { 0.0f, mT + fT });
+        g.setColour (edgeColour);
+        g.fillRect (0, 0, w, m.topMargin);
+        paintFade (g, { 0, m.topMargin, w, m.topFade }, false, false);
     }
 
     if (m.rightOn)
     {
-        const auto mR = (float) m.rightMargin, fR = (float) m.rightFade;
-        if (mR > 0.0f) { g.setColour (edgeColour); g.fillRect (w - mR, 0.0f, mR, h); }
-        fade ({ w - mR - fR, 0.0f, fR, h }, { w - mR, 0.0f }, { w - mR - fR, 0.0f });
+        g.setColour (edgeColour);
+        g.fillRect (w - m.rightMargin, 0, m.rightMargin, h);
+        paintFade (g, { w - m.rightMargin - m.rightFade, 0, m.rightFade, h }, true, true);
     }
 
     if (m.bottomOn)
     {
-        const auto mB = (float) m.bottomMargin, fB = (float) m.bottomFade;
-        if (mB > 0.0f) { g.setColour (edgeColour); g.fillRect (0.0f, h - mB, w, mB); }
-        fade ({ 0.0f, h - mB - fB, w, fB }, { 0.0f, h - mB }, { 0.0f, h - mB - fB });
+        g.setColour (edgeColour);
+        g.fillRect (0, h - m.bottomMargin, w, m.bottomMargin);
+        paintFade (g, { 0, h - m.bottomMargin - m.bottomFade, w, m.bottomFade }, false, true);
     }
 
     ruler.drawRullerOnlyText (g);

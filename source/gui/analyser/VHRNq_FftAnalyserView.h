@@ -68,7 +68,10 @@ private:
     void switchOnOrOff();
     void applyChannels (int channel);
     void renderReadoutBackground (juce::Image& target, juce::Rectangle<float> box);
+    void paintBackground (juce::Graphics&);
+    void paintFade (juce::Graphics&, juce::Rectangle<int> strip, bool alongX, bool fromFarSide);
 
+    juce::Image background;         // fill and grid at the screen's pixel density
     bool pumping = false;
     float zoomDb = -90.0f;
 

@@ -287,6 +287,29 @@ TEST_F (AnalyserView, CursorReadOutFollowsTheChartsPointer)
     EXPECT_FALSE (ruler.cursorVisible);
 }
 
+TEST_F (AnalyserView, LeftAndBottomEdgesFadeIntoTheBackground)
+{
+    harness.setValue (analyserChannel, 3);      // no curves: only the plate, the grid and the fades
+    auto& v = view();
+    const auto shot = v.createComponentSnapshot (v.getLocalBounds());
+    const auto edge = GuiTheme::chartBackgroundColour, plate = juce::Colour (0xff0f0a0f);
+    const auto h = v.getHeight();
+
+    struct Probe { const char* where; int x, y; float edgeShare; };
+
+    // At scale 1: a 30 px solid strip on the left, then 80 px fades on the left and at the bottom.
+    for (auto probe : { Probe { "left margin", 10, 150, 1.0f }, Probe { "left fade start", 30, 150, 79.5f / 80.0f },
+                        Probe { "left fade middle", 70, 150, 39.5f / 80.0f }, Probe { "inside", 700, 150, 0.0f },
+                        Probe { "bottom fade middle", 700, h - 40, 39.5f / 80.0f }, Probe { "bottom row", 700, h - 1, 79.5f / 80.0f } })
+    {
+        const auto expected = plate.interpolatedWith (edge, probe.edgeShare);
+        const auto actual = shot.getPixelAt (probe.x, probe.y);
+        EXPECT_NEAR (actual.getRed(), expected.getRed(), 2) << probe.where;
+        EXPECT_NEAR (actual.getGreen(), expected.getGreen(), 2) << probe.where;
+        EXPECT_NEAR (actual.getBlue(), expected.getBlue(), 2) << probe.where;
+    }
+}
+
 //==============================================================================
 TEST (AnalyserRuler, GainGridAndLabelsStayAtEighthsWhateverTheLevelRange)
 {

@@ -221,6 +221,7 @@ int main (int argc, char** argv)
             view.refreshFromEngine();
         }
 
+        window.setValue (ParamData::mouseOverChart, true);
         save ("analyser-scale" + juce::String ((int) scale));
     }
 
