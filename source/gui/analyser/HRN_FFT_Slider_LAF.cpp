@@ -5,13 +5,17 @@ namespace
     /** Rounds halves away from zero. */
     float roundAway (float v) noexcept     { return std::round (v); }
 
-    juce::ColourGradient sweep (float length, std::initializer_list<std::pair<double, juce::Colour>> stops)
+    /** The sheen's sweep: dark at the left and right (alpha edge at the ends,
+        middle halfway round), clear in between. */
+    juce::ColourGradient sheen (float length, juce::uint8 edge, juce::uint8 middle)
     {
-        juce::ColourGradient gradient (stops.begin()->second, length, 0.0f, (stops.end() - 1)->second, 0.0f, 0.0f, false);
+        const auto dark = [] (juce::uint8 alpha) { return juce::Colours::black.withAlpha (alpha); };
+        juce::ColourGradient gradient (dark (edge), length, 0.0f, dark (edge), 0.0f, 0.0f, false);
 
-        for (auto it = stops.begin() + 1; it != stops.end() - 1; ++it)
-            gradient.addColour (it->first, it->second);
+        for (auto clear : { 0.13, 0.37, 0.63, 0.87 })
+            gradient.addColour (clear, juce::Colours::transparentBlack);
 
+        gradient.addColour (0.5, dark (middle));
         return gradient;
     }
 }
@@ -35,23 +39,8 @@ void HRN_FFT_Slider_LAF::prepareKnob (int newSize, double interval, int numLabel
     sheenImage = juce::Image (juce::Image::ARGB, d, d, true);
     {
         juce::Graphics g (sheenImage);
-        const auto ring = sweep (discDiameter, { { 0.0, black.withAlpha ((juce::uint8) 0x80) },
-                                                 { 0.13, juce::Colours::transparentBlack },
-                                                 { 0.37, juce::Colours::transparentBlack },
-                                                 { 0.5, black.withAlpha ((juce::uint8) 0x8c) },
-                                                 { 0.63, juce::Colours::transparentBlack },
-                                                 { 0.87, juce::Colours::transparentBlack },
-                                                 { 1.0, black.withAlpha ((juce::uint8) 0x80) } });
-        juce::fillConicalGradient (g, ring, discDiameter, discDiameter, 0.0f, 0.0f, b);
-
-        const auto inner = sweep (discDiameter, { { 0.0, black.withAlpha ((juce::uint8) 0x66) },
-                                                  { 0.13, juce::Colours::transparentBlack },
-                                                  { 0.37, juce::Colours::transparentBlack },
-                                                  { 0.5, black.withAlpha ((juce::uint8) 0x66) },
-                                                  { 0.63, juce::Colours::transparentBlack },
-                                                  { 0.87, juce::Colours::transparentBlack },
-                                                  { 1.0, black.withAlpha ((juce::uint8) 0x66) } });
-        juce::fillConicalGradient (g, inner, discDiameter - 2.0f * b, discDiameter, 0.0f, 0.0f, 0.0f);
+        juce::fillConicalGradient (g, sheen (discDiameter, 0x80, 0x8c), discDiameter, discDiameter, 0.0f, 0.0f, b);
+        juce::fillConicalGradient (g, sheen (discDiameter, 0x66, 0x66), discDiameter - 2.0f * b, discDiameter, 0.0f, 0.0f, 0.0f);
     }
 
     pointer.clear();
