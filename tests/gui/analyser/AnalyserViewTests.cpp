@@ -266,6 +266,30 @@ TEST_F (AnalyserView, StoredSettingsOfAnyValueGiveADrawableScale)
     }
 }
 
+TEST_F (AnalyserView, AZoomOfZeroInTheHostsStateShowsTheNarrowestRange)
+{
+    juce::MemoryBlock saved;
+    harness.processor().getStateInformation (saved);
+    auto tree = juce::ValueTree::readFromData (saved.getData(), saved.getSize());
+
+    for (auto setting : tree.getChildWithName ("SETTINGS"))
+        if ((int) setting["PARAM_ID"] == analyserZoom)
+            setting.setProperty ("VALUE", 0.0, nullptr);
+
+    juce::MemoryOutputStream state;
+    tree.writeToStream (state);
+    harness.processor().setStateInformation (state.getData(), (int) state.getDataSize());
+    qvtest::pumpMessages (50);
+
+    // The host state's reader may already have limited it; the chart must show a range either way.
+    EXPECT_LE ((double) harness.registry().getNonAutomatableParamValue (analyserZoom), -30.0);
+    EXPECT_EQ (builder().bottomDb.load(), -30.0f);
+    EXPECT_EQ (view().ruler.bottomDb, -30.0f);
+    EXPECT_TRUE (std::isfinite (builder().floorY.load()));
+    EXPECT_TRUE (drawFrames (sine (0.5, 171), 3));
+    EXPECT_TRUE (builder().paths[0].getBounds().isFinite());
+}
+
 TEST_F (AnalyserView, CursorReadOutFollowsTheChartsPointer)
 {
     auto& ruler = view().ruler;
