@@ -1,4 +1,5 @@
 #include "HostedPlugin.h"
+#include "HostState.h"
 
 #include <random>
 
@@ -76,31 +77,8 @@ juce::MemoryBlock bytesOf (const juce::ValueTree& tree)
     return out.getMemoryBlock();
 }
 
-/** What the bundle itself stores: JUCE's hosting keeps it base64 under "IComponent". */
-juce::MemoryBlock componentChunk (juce::AudioPluginInstance& p)
-{
-    juce::MemoryBlock hostState;
-    p.getStateInformation (hostState);
-
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-    juce::MemoryBlock chunk;
-
-    if (xml != nullptr)
-        if (auto* component = xml->getChildByName ("IComponent"))
-            chunk.fromBase64Encoding (component->getAllSubText());
-
-    return chunk;
-}
-
-void setComponentChunk (juce::AudioPluginInstance& p, const juce::MemoryBlock& chunk)
-{
-    juce::XmlElement state ("VST3PluginState");
-    state.createNewChildElement ("IComponent")->addTextElement (chunk.toBase64Encoding());
-
-    juce::MemoryBlock hostState;
-    juce::AudioProcessor::copyXmlToBinary (state, hostState);
-    p.setStateInformation (hostState.getData(), (int) hostState.getSize());
-}
+using qvtest::componentChunk;
+using qvtest::setComponentChunk;
 
 /** The plug-in's tree in a component chunk; JUCE's own data follows it. */
 juce::ValueTree treeIn (const juce::MemoryBlock& chunk)
