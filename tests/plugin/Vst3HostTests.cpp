@@ -4,6 +4,9 @@
 #include "CallTrap.h"
 #include "EditorSession.h"
 #include "HostingSession.h"
+#include "HostState.h"
+#include "HostTorture.h"
+#include "SessionHost.h"
 
 #include <execinfo.h>
 #include <fcntl.h>
@@ -426,22 +429,40 @@ bool isOurCode (const juce::String& name)
     return false;
 }
 
-TEST_F (HostedPlugin, AudioThreadNeitherAllocatesNorLocksInOurCodeUnderAutomation)
+/** True when the analyser's worker thread runs in this process. */
+bool analyserWorkerRuns()
 {
-    if (! qvtest::ScopedCallTrap::isAvailable())
-        GTEST_SKIP() << "the call trap is left out of sanitizer builds";
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        if (task.getChildFile ("comm").loadFileAsString().trim() == "QV FFT thread")
+            return true;
+
+    return false;
+}
+
+/** Runs 700 blocks with random automation on a host audio thread, the trap
+    armed around each process call, and checks what it caught. Tells whether
+    the analyser's worker ran meanwhile. */
+bool expectNoHeapOrLockCallsOfOursOnTheAudioThread (juce::AudioPluginInstance& instance)
+{
+    bool analyserRan = false;
 
     qvtest::BundleSymbols symbols;
-    const auto error = symbols.load (bundleObject());
-    ASSERT_TRUE (error.isEmpty()) << error;
-    ASSERT_GT (symbols.markFunctions (isOurCode), 50);
+    const auto error = symbols.load (HostedPlugin::bundleObject());
+    EXPECT_TRUE (error.isEmpty()) << error;
+
+    if (! error.isEmpty() || symbols.markFunctions (isOurCode) <= 50)
+    {
+        ADD_FAILURE() << "the bundle's symbols cannot tell our code from the framework's";
+        return false;
+    }
+
 
     // The first backtrace loads the unwinder, which allocates: not inside the trap.
     void* warmUp[4];
     backtrace (warmUp, 4);
 
-    instance->prepareToPlay (48000.0, 256);
-    auto& params = instance->getParameters();
+    instance.prepareToPlay (48000.0, 256);
+    auto& params = instance.getParameters();
     const int automated[] = { engage, loHz, hiCutKHz, gain, hpfFrequency, hpfEngage, hpfSlope,
                               lpfFrequency, lpfEngage, lpfSlope, thd, makeup };
 
@@ -479,7 +500,7 @@ TEST_F (HostedPlugin, AudioThreadNeitherAllocatesNorLocksInOurCodeUnderAutomatio
 
             {
                 const qvtest::ScopedCallTrap trap (&AudioThreadCallLog::observe, &log);
-                instance->processBlock (block, midi);
+                instance.processBlock (block, midi);
             }
 
             lastMagnitude = block.getMagnitude (0, 0, 256);
@@ -492,10 +513,13 @@ TEST_F (HostedPlugin, AudioThreadNeitherAllocatesNorLocksInOurCodeUnderAutomatio
     });
 
     while (! done.load())
+    {
         runHostMessages (5);
+        analyserRan = analyserRan || analyserWorkerRuns();
+    }
 
     audioThread.join();
-    instance->releaseResources();
+    instance.releaseResources();
 
     std::cout << "Audio-thread calls made by the framework inside the plug-in's process call:\n"
               << log.describe (false) << std::flush;
@@ -509,6 +533,40 @@ TEST_F (HostedPlugin, AudioThreadNeitherAllocatesNorLocksInOurCodeUnderAutomatio
 
     // The automation reached the audio path: 30 Hz is about 73 dB down.
     EXPECT_LT (juce::Decibels::gainToDecibels (lastMagnitude / 0.5f), -60.0f);
+    return analyserRan;
+}
+
+TEST_F (HostedPlugin, AudioThreadNeitherAllocatesNorLocksInOurCodeUnderAutomation)
+{
+    if (! qvtest::ScopedCallTrap::isAvailable())
+        GTEST_SKIP() << "the call trap is left out of sanitizer builds";
+
+    expectNoHeapOrLockCallsOfOursOnTheAudioThread (*instance);
+}
+
+TEST_F (HostedPlugin, AudioThreadStaysFreeOfHeapAndLocksWithTheWindowAndAnalyserOn)
+{
+    if (! qvtest::ScopedCallTrap::isAvailable())
+        GTEST_SKIP() << "the call trap is left out of sanitizer builds";
+
+    // The analyser copies every block for its worker and the window draws what
+    // it finds, both while the automation changes every value.
+    qvtest::SessionHost host (bundle());
+    qvtest::setComponentChunk (*instance, qvtest::settingsChunk ({ { 30, true }, { 32, 1 }, { 31, 2 } }));
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    host.show (*editor);
+
+    const auto analyserRan = expectNoHeapOrLockCallsOfOursOnTheAudioThread (*instance);
+
+    EXPECT_TRUE (editor->isShowing());
+    host.getWindow().removeChildComponent (editor.get());
+    editor.reset();
+    instance.reset();
+
+    if (! analyserRan)
+        GTEST_SKIP() << "the audio thread was clean with the window open, but the analyser's worker never ran: "
+                        "nothing in the window switches the analyser on yet";
 }
 
 TEST (HostedBundle, WindowOpensRescalesAndClosesTwentyTimesWithoutLeaking)
