@@ -3,10 +3,14 @@
 #   address  AddressSanitizer with LeakSanitizer and UndefinedBehaviorSanitizer
 #            (undefined behaviour stops the test), in build-address
 #   thread   ThreadSanitizer, in build-thread
+#   torture  the host-style torture tests (HostTorture.*, with the other hosting
+#            tests) in their long form, against the normal Release build in
+#            build: every test repeats its rounds for QV_TORTURE_SECONDS (300 by
+#            default) and then ends with the round in progress
 #   fuzz     libFuzzer on the host-state reader for QV_FUZZ_SECONDS (120 by
 #            default), with AddressSanitizer and UndefinedBehaviorSanitizer, built
 #            with clang in build-fuzz; the corpus stays in build-fuzz/state-corpus
-# Usage: scripts/sanitize.sh [address|thread|fuzz]...   (default: address and thread)
+# Usage: scripts/sanitize.sh [address|thread|torture|fuzz]...   (default: address and thread)
 # Too slow for CI; the normal build's tests check what they can without them
 # (heap and lock counts, the thread of every registry call).
 set -euo pipefail
@@ -37,6 +41,17 @@ for kind in "${kinds[@]}"; do
                 ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" -E '^Hosted(Plugin|Bundle)\.'
             ;;
 
+        torture)
+            # The hosting tests belong to the normal build: the call trap and the
+            # bundle's symbols need it.
+            cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+            cmake --build build --parallel "$jobs" --target qv_vst3_host_tests
+            seconds="${QV_TORTURE_SECONDS:-300}"
+            QV_TORTURE_SECONDS="$seconds" xvfb-run -a -s "-screen 0 1920x1080x24" \
+                ctest --test-dir build --output-on-failure --parallel "$jobs" \
+                      --timeout $(( seconds * 2 + 300 )) -R '^(HostTorture|HostedPlugin|HostedBundle)\.'
+            ;;
+
         fuzz)
             bash scripts/deps.sh fuzz
             CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZER=fuzz -DQV_BUILD_BENCHMARKS=OFF
@@ -51,7 +66,7 @@ for kind in "${kinds[@]}"; do
             ;;
 
         *)
-            echo "unknown sanitizer: $kind (address, thread or fuzz)" >&2
+            echo "unknown kind: $kind (address, thread, torture or fuzz)" >&2
             exit 2
             ;;
     esac

@@ -25,14 +25,15 @@ namespace
 
     using Eq = VHRN_DspEq<float>;
 
-    juce::AudioBuffer<float> makeInput()
+    /** Noise of the given peak level (1e-39 puts every sample in the denormal range). */
+    juce::AudioBuffer<float> makeInput (float peak = 1.0f)
     {
         juce::Random random (42);
         juce::AudioBuffer<float> b (numChannels, blockSize);
 
         for (int c = 0; c < numChannels; ++c)
             for (int i = 0; i < blockSize; ++i)
-                b.setSample (c, i, random.nextFloat() - 0.5f);
+                b.setSample (c, i, 2.0f * peak * (random.nextFloat() - 0.5f));
 
         return b;
     }
@@ -91,10 +92,10 @@ namespace
         juce::MidiBuffer midi;
     };
 
-    void runAudioPath (benchmark::State& state, double thdPercent, int filterState, bool rampEveryBlock)
+    void runAudioPath (benchmark::State& state, double thdPercent, int filterState, bool rampEveryBlock, float peak = 1.0f)
     {
         AudioPath path (thdPercent, filterState);
-        const auto input = makeInput();
+        const auto input = makeInput (peak);
         juce::AudioBuffer<float> buffer (numChannels, blockSize);
         bool flip = false;
 
@@ -178,6 +179,14 @@ BENCHMARK (BM_Filters24Thd50);
 /** (c) As (b), with both filters always in a cutoff sweep. */
 static void BM_CutoffRampThd50 (benchmark::State& state)      { runAudioPath (state, 50.0, Eq::state24dB, true); }
 BENCHMARK (BM_CutoffRampThd50);
+
+/** (d) As (b), fed denormal-range noise: it must cost at most twice (b). */
+static void BM_Filters24Thd50Denormal (benchmark::State& state) { runAudioPath (state, 50.0, Eq::state24dB, false, 1.0e-39f); }
+BENCHMARK (BM_Filters24Thd50Denormal);
+
+/** (e) As (a), fed denormal-range noise: it must cost at most twice (a). */
+static void BM_DefaultsDenormal (benchmark::State& state)     { runAudioPath (state, 0.0, Eq::stateOff, false, 1.0e-39f); }
+BENCHMARK (BM_DefaultsDenormal);
 
 //==============================================================================
 namespace
