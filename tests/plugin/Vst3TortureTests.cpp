@@ -212,7 +212,9 @@ TEST_F (HostTorture, EveryRateAndBlockSizeFiltersAtTheRightFrequency)
         for (auto size : { 1, 7, 64, 512, 4096 })
             runs.push_back ({ rate, { size } });
 
-        runs.push_back ({ rate, { 512, 1, 300, 7, 4096, 64, 33, 2048, 2, 511 } });   // varies within one run
+        // Varies within one run; hosts also call with no samples at all to hand
+        // over parameter changes.
+        runs.push_back ({ rate, { 512, 1, 300, 0, 7, 4096, 64, 33, 2048, 0, 2, 511 } });
     }
 
     for (TortureRounds rounds (1); rounds.next();)
