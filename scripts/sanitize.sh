@@ -38,7 +38,7 @@ for kind in "${kinds[@]}"; do
             # host; they belong to the plain build. The call-trap tests skip themselves
             # here: the sanitizer runtimes own the heap and lock functions.
             xvfb-run -a -s "-screen 0 1920x1080x24" \
-                ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" -E '^Hosted(Plugin|Bundle)\.'
+                ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" -E '^(Hosted(Plugin|Bundle)|HostTorture)\.'
             ;;
 
         torture)
