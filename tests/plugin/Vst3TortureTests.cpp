@@ -4,6 +4,7 @@
 #include "SessionHost.h"
 
 #include <random>
+#include <thread>
 
 // What real hosts do to a plug-in, done to the built bundle: many instances,
 // every rate and block size, bus layouts, automation on the audio thread while
@@ -401,6 +402,25 @@ TEST_F (HostTorture, StateSurvivesARoundTripWhileProcessingAndAnyBytesAtAnyMomen
         HostAudioThread audio (*instance, 256, true, 5);
         std::mt19937 bytes (17);
 
+        // A host's autosave reads the state on a thread of its own meanwhile.
+        // JUCE's hosting reads it under the message manager's lock, so this
+        // thread keeps the message loop running until the autosave has ended.
+        std::atomic<bool> saving { true }, autosaveEnded { false };
+        std::atomic<int> emptySaves { 0 }, saves { 0 };
+        std::thread autosave ([&]
+        {
+            while (saving.load())
+            {
+                juce::MemoryBlock state;
+                instance->getStateInformation (state);
+                emptySaves += state.getSize() == 0 ? 1 : 0;
+                ++saves;
+                std::this_thread::sleep_for (std::chrono::milliseconds (2));
+            }
+
+            autosaveEnded = true;
+        });
+
         for (TortureRounds rounds (40); rounds.next();)
         {
             juce::MemoryBlock chunk;
@@ -416,12 +436,17 @@ TEST_F (HostTorture, StateSurvivesARoundTripWhileProcessingAndAnyBytesAtAnyMomen
             qvtest::setComponentChunk (*instance, chunk);
             juce::MemoryBlock whole;
             instance->getStateInformation (whole);
-            ASSERT_GT (whole.getSize(), 0u);
+            EXPECT_GT (whole.getSize(), 0u);
 
             if (rounds.getCount() % 8 == 0)
-                ASSERT_TRUE (audio.waitForBlocks (2));
+                EXPECT_TRUE (audio.waitForBlocks (2));
         }
 
+        EXPECT_TRUE (qvtest::eventuallyWithin (30.0, [&] { return saves.load() >= 10; }));
+        saving = false;
+        EXPECT_TRUE (qvtest::eventuallyWithin (60.0, [&] { return autosaveEnded.load(); }));
+        autosave.join();
+        EXPECT_EQ (emptySaves.load(), 0);
         audio.stop();
         EXPECT_EQ (audio.getNumBadSamples(), 0) << "largest in range: " << audio.getLargestMagnitude();
     }
