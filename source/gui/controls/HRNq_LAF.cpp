@@ -609,3 +609,107 @@ void HRNq_LAF::fillTextEditorBackground (juce::Graphics&, int, int, juce::TextEd
 void HRNq_LAF::drawTextEditorOutline (juce::Graphics&, int, int, juce::TextEditor&)
 {
 }
+
+//==============================================================================
+void HRNq_LAF::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
+{
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff373737), 0.0f, 0.0f,
+                                             juce::Colour (0xff282828), 0.0f, (float) height, false));
+    g.fillAll();
+
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x99));
+    g.drawRect (0, 0, width, height, 1);
+}
+
+juce::Font HRNq_LAF::getPopupMenuFont()
+{
+    return regularFont.withHeight (15.0f * knobScale);
+}
+
+void HRNq_LAF::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area, const juce::String& sectionName)
+{
+    g.setFont (boldFont.withHeight (15.0f * knobScale));
+    g.setColour (GuiTheme::menuBarFontColour);
+    g.drawFittedText (sectionName, area.getX() + 12, area.getY(), area.getWidth() - 16, (int) ((float) area.getHeight() * 0.8f),
+                      juce::Justification::bottomLeft, 1);
+}
+
+void HRNq_LAF::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                                  bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                                  const juce::String& shortcutKeyText, const juce::Drawable* icon, const juce::Colour*)
+{
+    const auto textColour = GuiTheme::menuBarFontColour;
+
+    if (isSeparator)
+    {
+        auto r = area.reduced (5, 0);
+        r.removeFromTop (juce::roundToInt ((float) r.getHeight() * 0.5f - 0.5f));
+        g.setColour (textColour.withAlpha ((juce::uint8) 0x4c));
+        g.fillRect (r.removeFromTop (1));
+        return;
+    }
+
+    auto r = area.reduced (1);
+
+    if (isActive && isHighlighted)
+    {
+        juce::ColourGradient fill (juce::Colour (0xff414141), 0.0f, 0.0f, juce::Colour (0xff1e1e1e), 0.0f, (float) r.getHeight(), false);
+        fill.addColour (0.5, juce::Colour (0xff282828));
+        g.setGradientFill (fill);
+        g.fillRect (r);
+        g.setColour (textColour);
+    }
+    else
+    {
+        g.setColour (textColour.withMultipliedAlpha (isActive ? 1.0f : 0.5f));
+    }
+
+    r.reduce (juce::jmin (5, area.getWidth() / 20), 0);
+
+    auto font = getPopupMenuFont();
+    const auto maxFontHeight = (float) r.getHeight() / 1.3f;
+
+    if (font.getHeight() > maxFontHeight)
+        font.setHeight (maxFontHeight);
+
+    g.setFont (font);
+
+    const auto m = font.getHeight();
+    const auto iconArea = r.removeFromLeft (juce::roundToInt (m)).toFloat();
+
+    if (icon != nullptr)
+    {
+        icon->drawWithin (g, iconArea, juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize, 1.0f);
+        r.removeFromLeft (juce::roundToInt (m * 0.5f));
+    }
+    else if (isTicked)
+    {
+        const auto tick = getTickShape (1.0f);
+        g.fillPath (tick, tick.getTransformToScaleToFit (iconArea.reduced (iconArea.getWidth() / 5.0f, 0.0f), true));
+    }
+
+    if (hasSubMenu)
+    {
+        const auto arrowH = 0.6f * getPopupMenuFont().getAscent();
+        const auto x = (float) r.removeFromRight ((int) arrowH).getX();
+        const auto halfH = (float) r.getCentreY();
+
+        juce::Path arrow;
+        arrow.startNewSubPath (x, halfH - arrowH * 0.5f);
+        arrow.lineTo (x + arrowH * 0.6f, halfH);
+        arrow.lineTo (x, halfH + arrowH * 0.5f);
+        g.strokePath (arrow, juce::PathStrokeType (2.0f));
+    }
+
+    r.removeFromRight (3);
+    g.drawFittedText (text, r, juce::Justification::centredLeft, 1);
+
+    if (shortcutKeyText.isNotEmpty())
+    {
+        auto shortcutFont = font;
+        shortcutFont.setHeight (font.getHeight() * 0.75f);
+        shortcutFont.setHorizontalScale (0.95f);
+        g.setFont (shortcutFont);
+        g.drawText (shortcutKeyText, r, juce::Justification::centredRight, true);
+    }
+}

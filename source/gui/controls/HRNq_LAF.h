@@ -14,8 +14,9 @@
     here, and a red position light jumps between 17 stepped positions. A darker
     finish is used while the unit reports the limited edition.
 
-    It also draws the knobs' value read-outs as light pills and leaves the text
-    editor that opens on them transparent and unframed.
+    It also draws the popup menus of the menu bar, the knobs' value read-outs as
+    light pills, and leaves the text editor that opens on them transparent and
+    unframed.
 */
 class HRNq_LAF : public juce::LookAndFeel_V4
 {
@@ -85,6 +86,16 @@ public:
     float shadowOffset = 0.0f;     ///< offset of the shadow in the area, pixels
 
     //==============================================================================
+    /** Popup menus: a dark gradient, light grey items, a dark gradient behind the
+        highlighted one; the text is 15 × knobScale high. */
+    void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
+    void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                            bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                            const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                            const juce::Colour* textColour) override;
+    void drawPopupMenuSectionHeader (juce::Graphics&, const juce::Rectangle<int>& area, const juce::String& sectionName) override;
+    juce::Font getPopupMenuFont() override;
+
     void drawLabel (juce::Graphics&, juce::Label&) override;
     juce::Font getLabelFont (juce::Label&) override;
     void fillTextEditorBackground (juce::Graphics&, int width, int height, juce::TextEditor&) override;

@@ -56,7 +56,9 @@ HRNqAudioProcessorEditor::HRNqAudioProcessorEditor (HRNqPluginInstance& owner, H
       instance (owner),
       paramsManager (registry),
       mainView (registry, lookAndFeel),
-      chartView (owner, registry)
+      chartView (owner, registry),
+      menuBar (*this, owner, registry, lookAndFeel),
+      hintBar (registry)
 {
     editorParams.add (new EditorParamData { 1.0, {} });
     guiScaleParamId = 0;
@@ -69,10 +71,29 @@ HRNqAudioProcessorEditor::HRNqAudioProcessorEditor (HRNqPluginInstance& owner, H
     const auto [resetKeys, fineKeys] = getKnobModifiers (instance.wrapperType);
 
     addChildComponent (snapshotsPanel);
+    snapshotsPanel.onStateChanged = [this]
+    {
+        applySnapshotPanelState (snapshotsPanel.state != juce::QvSnapshotsAnimated::closed);
+    };
+    snapshotsPanel.snapshots.onSnapshotClicked = [this] (int index)
+    {
+        paramsManager.beginParamGesture (nullptr, snapshot);
+        paramsManager.setParamValue (nullptr, snapshot, (float) index);
+        paramsManager.endParamGesture (nullptr, snapshot);
+    };
     snapshotsPanel.addMouseListener (this, true);
 
     addChildComponent (chartView);
     chartView.addMouseListener (this, true);
+
+    menuBar.onSnapshotLabelClicked = [this]
+    {
+        const auto open = ! (bool) paramsManager.getNonAutomatableParamValue (snapshotVisible);
+        paramsManager.setNonAutomatableParamValue (this, snapshotVisible, open);
+        snapshotsPanel.setShouldBeOpened (open, true);
+    };
+    menuBar.resetModifiers = resetKeys;
+    menuBar.fineModifiers = fineKeys;
 
     addAndMakeVisible (menuBar);
     menuBar.setAlwaysOnTop (true);
@@ -99,6 +120,8 @@ HRNqAudioProcessorEditor::HRNqAudioProcessorEditor (HRNqPluginInstance& owner, H
     snapshotsPanel.setBounds (0, menuBarHeight, upperPartWidth, snapshotPanelHeight);
     mainView.setBounds (0, menuBarHeight, upperPartWidth, MainView::designHeight * 2);
 
+    paramsManager.addParamListener (this, snapshot, juce::QvParamsManager::notifyOnRegistration);
+
     for (auto id : { scaleFactor, analyserOnOff, analyserHeight, snapshotVisible, hintsVisible })
         paramsManager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::notifyOnRegistration);
 
@@ -112,6 +135,7 @@ HRNqAudioProcessorEditor::HRNqAudioProcessorEditor (HRNqPluginInstance& owner, H
 HRNqAudioProcessorEditor::~HRNqAudioProcessorEditor()
 {
     paramsManager.setNonAutomatableParamValue (nullptr, mouseOverEditor, false);
+    paramsManager.removeParamListener (this, snapshot);
 
     for (auto id : { scaleFactor, snapshotVisible, analyserOnOff, analyserHeight, hintsVisible })
         paramsManager.removeNonAutomatableParamListener (this, id);
@@ -196,14 +220,15 @@ void HRNqAudioProcessorEditor::nonAutomatableParamValueChanged (int id, juce::va
             setEditorParamValue (nullptr, 0, (double) scale);
             calculatePluginHeightAndResizeIt();
 
-            for (auto* upper : { &menuBar, &snapshotsPanel, (juce::Component*) &mainView })
+            for (auto* upper : std::initializer_list<juce::Component*> { &menuBar, &snapshotsPanel, &mainView })
                 upper->setTransform (juce::AffineTransform::scale (0.5f * scale));
 
             break;
         }
 
         case snapshotVisible:
-            applySnapshotPanelState ((bool) value);
+            // From the host or a preset: at once, without the slide.
+            snapshotsPanel.setShouldBeOpened ((bool) value, false);
             break;
 
         case analyserOnOff:
@@ -226,6 +251,15 @@ void HRNqAudioProcessorEditor::nonAutomatableParamValueChanged (int id, juce::va
     }
 }
 
+void HRNqAudioProcessorEditor::paramValueChanged (int id, float value)
+{
+    if (id != snapshot)
+        return;
+
+    auto& button = *snapshotsPanel.snapshots.buttons[(size_t) juce::jlimit (0, numSnapshots - 1, (int) value)];
+    button.setToggleState (true, juce::dontSendNotification);
+}
+
 //==============================================================================
 void HRNqAudioProcessorEditor::mouseEnter (const juce::MouseEvent&)
 {
@@ -241,6 +275,7 @@ void HRNqAudioProcessorEditor::mouseExit (const juce::MouseEvent& e)
 
     if ((bool) paramsManager.getNonAutomatableParamValue (mouseOverEditor))
         paramsManager.setNonAutomatableParamValue (nullptr, mouseOverEditor, false);
+    paramsManager.removeParamListener (this, snapshot);
 }
 
 int HRNqAudioProcessorEditor::getControlParameterIndex (juce::Component& component)

@@ -3,7 +3,9 @@
 #include "gui/analyser/HrnqChartView.h"
 #include "gui/controls/HRNq_LAF.h"
 #include "gui/controls/QV_MyResizableCornerComponent.h"
+#include "gui/editor/HintBar.h"
 #include "gui/editor/MainView.h"
+#include "gui/editor/MenuBar.h"
 
 class HRNqPluginInstance;
 class HRNqParamsManager;
@@ -34,6 +36,7 @@ public:
     int getControlParameterIndex (juce::Component&) override;
 
     void nonAutomatableParamValueChanged (int id, juce::var value) override;
+    void paramValueChanged (int id, float value) override;
 
     /** Works out the design height and the layout state from the registry and
         resizes the window to the current scale. */
@@ -70,14 +73,12 @@ public:
     HRNqParamsManager& paramsManager;
     HRNq_LAF lookAndFeel;
 
-    // Plain places for the panels that follow, laid out by this window's rules:
-    // the sliding snapshot strip, the menu bar and the hint bar. The chart view
-    // stacks the EQ chart over the analyser.
-    juce::Component snapshotsPanel;
+    // The chart view stacks the EQ chart over the analyser.
+    juce::QvSnapshotsAnimated snapshotsPanel;
     MainView mainView;
     HrnqChartView chartView;
-    juce::Component menuBar;
-    juce::Component hintBar;
+    MenuBar menuBar;
+    HintBar hintBar;
     QV_MyResizableCornerComponent resizeCorner { *this, paramsManager };
 
     int layoutState = 0;

@@ -116,7 +116,13 @@ int main (int argc, char** argv)
     window.setValue (ParamData::analyserOnOff, true);
     window.setValue (ParamData::analyserHeight, 2);
     window.setValue (ParamData::hintsVisible, true);
+    window.setValue (ParamData::hintDescription, "<b>LO BOOST:</b> Simultaneously boost and attenuate");
+    window.registry().setParamValue (nullptr, ParamData::snapshot, 11.0f);
     save ("all-panels-scale1");
+
+    window.setValue (ParamData::scaleFactor, 2.0);
+    save ("all-panels-scale2");
+    window.setValue (ParamData::scaleFactor, 1.0);
 
     // The chart with every band moved away from its default, the mouse over the window.
     auto& registry = window.registry();

@@ -1,0 +1,503 @@
+#include "gui/editor/MenuBar.h"
+#include "core/HRNqPluginInstance.h"
+#include "gui/editor/HRNqAudioProcessorEditor.h"
+#include "gui/theme/QvIdentifiers.h"
+
+using namespace ParamData;
+
+namespace
+{
+    /** Colours of the bar's own six buttons when the look-and-feel brings none. */
+    const juce::MainMenuColours builtInColours { 0xff252629, 0xff252629, 0xfffee205, 0xffb3b6bd, 0xff51565f, 0xff0092ff };
+
+    juce::Path outlineOf (const juce::Path& centreLine, float thickness)
+    {
+        juce::Path outline;
+        juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
+            .createStrokedPath (outline, centreLine);
+        return outline;
+    }
+
+    juce::Path makeAuditionIcon()
+    {
+        // A letter S between two sets of sound-wave arcs.
+        juce::Path icon;
+        icon.addPath (outlineOf ([]
+        {
+            juce::Path s;
+            s.startNewSubPath (14.0f, 6.5f);
+            s.cubicTo (12.5f, 4.5f, 8.0f, 4.8f, 8.0f, 7.5f);
+            s.cubicTo (8.0f, 10.5f, 14.0f, 9.5f, 14.0f, 12.5f);
+            s.cubicTo (14.0f, 15.3f, 9.5f, 15.5f, 8.0f, 13.5f);
+            return s;
+        }(), 1.6f));
+
+        for (int i = 0; i < 2; ++i)
+        {
+            const auto r = 4.0f + 2.6f * (float) i;
+            juce::Path left, right;
+            left.addCentredArc (11.0f, 10.0f, r + 3.0f, r + 3.0f, 0.0f, -2.3f, -0.85f, true);
+            right.addCentredArc (11.0f, 10.0f, r + 3.0f, r + 3.0f, 0.0f, 0.85f, 2.3f, true);
+            icon.addPath (outlineOf (left, 1.2f));
+            icon.addPath (outlineOf (right, 1.2f));
+        }
+
+        return icon;
+    }
+
+    juce::Path makeAnalyserIcon()
+    {
+        // Seven bars of different heights inside a rounded frame.
+        juce::Path frame;
+        frame.addRoundedRectangle (0.0f, 0.0f, 32.0f, 20.0f, 3.0f);
+
+        juce::Path icon = outlineOf (frame, 1.5f);
+        const float heights[] = { 5.0f, 9.0f, 13.0f, 8.0f, 11.0f, 6.0f, 3.5f };
+
+        for (int i = 0; i < 7; ++i)
+            icon.addRoundedRectangle (4.0f + 3.6f * (float) i, 17.0f - heights[i], 2.2f, heights[i], 0.6f);
+
+        return icon;
+    }
+
+    juce::Path makeGearIcon()
+    {
+        // A wheel with eight teeth around a hole.
+        juce::Path gear;
+
+        for (int i = 0; i < 8; ++i)
+        {
+            juce::Path tooth;
+            tooth.addRectangle (-1.6f, -10.0f, 3.2f, 4.0f);
+            tooth.applyTransform (juce::AffineTransform::rotation (juce::MathConstants<float>::twoPi * (float) i / 8.0f));
+            gear.addPath (tooth);
+        }
+
+        gear.addEllipse (-7.0f, -7.0f, 14.0f, 14.0f);
+        gear.addEllipse (-3.0f, -3.0f, 6.0f, 6.0f);
+        gear.setUsingNonZeroWinding (false);
+        return gear;
+    }
+}
+
+//==============================================================================
+void MenuBar::setButtonShape (ShapeButtonId id, juce::MenuBarShapeButton& button)
+{
+    switch (id)
+    {
+        case auditionShape:          button.setShape (makeAuditionIcon()); break;
+        case analyserShape:          button.setShape (makeAnalyserIcon()); break;
+        case analyserSettingsShape:  button.setShape (makeGearIcon()); break;
+        default:                     break;
+    }
+}
+
+MenuBar::MenuBar (HRNqAudioProcessorEditor& ed, HRNqPluginInstance& owner, HRNqParamsManager& registry, HRNq_LAF& laf)
+    : lookAndFeel (laf), editor (ed), instance (owner), paramsManager (registry)
+{
+    items[undoItem]->onClick = [this] { sendCommand (Ids::qvHRNq::undo); };
+    items[redoItem]->onClick = [this] { sendCommand (Ids::qvHRNq::redo); };
+    items[copyItem]->onClick = [this] { sendCommand (Ids::qvHRNq::copy); };
+    items[resetItem]->onClick = [this] { sendCommand (Ids::qvHRNq::resetPreset); };
+
+    items[pasteItem]->onClick = [this]
+    {
+        if (items[pasteItem]->rightClicked)
+            openPasteMenu();
+        else
+            sendCommand (Ids::qvHRNq::paste);
+    };
+
+    setButtonShape (analyserShape, analyserButton);
+    analyserButton.setClickingTogglesState (true);
+    analyserButton.onClick = [this]
+    {
+        paramsManager.setNonAutomatableParamValue (this, analyserOnOff, analyserButton.getToggleState());
+    };
+    analyserButton.setHintParamId (paramsManager, nonAutomatableParamId, analyserOnOff);
+    addAndMakeVisible (analyserButton);
+
+    setButtonShape (analyserSettingsShape, analyserSettingsButton);
+    analyserSettingsButton.setClickingTogglesState (true);
+    analyserSettingsButton.onClick = [this]
+    {
+        const auto open = analyserSettingsButton.getToggleState();
+        paramsManager.setNonAutomatableParamValue (this, analyserSettingsWindowOpen, open);
+        openFftSettingsWindow (open);
+    };
+    analyserSettingsButton.setHintParamId (paramsManager, nonAutomatableParamId, analyserSettingsWindowOpen);
+    addAndMakeVisible (analyserSettingsButton);
+
+    setButtonShape (auditionShape, auditionButton);
+    auditionButton.setClickingTogglesState (true);
+    auditionButton.onClick = [this]
+    {
+        paramsManager.setNonAutomatableParamValue (this, auditingOption, auditionButton.getToggleState());
+    };
+    auditionButton.setHintParamId (paramsManager, nonAutomatableParamId, auditingOption);
+    addAndMakeVisible (auditionButton);
+
+    onSnapNoChanged = [this] (int index)
+    {
+        paramsManager.beginParamGesture (this, snapshot);
+        paramsManager.setParamValue (this, snapshot, (float) index);
+        paramsManager.endParamGesture (this, snapshot);
+    };
+
+    setFocusContainerType (juce::Component::FocusContainerType::focusContainer);
+    setTitle ("Menu bar");
+    items[mainMenuItem]->setTitle ("Settings");
+    items[undoItem]->setTitle ("Undo");
+    items[redoItem]->setTitle ("Redo");
+    items[copyItem]->setTitle ("Copy");
+    items[pasteItem]->setTitle ("Paste");
+    items[resetItem]->setTitle ("Reset to default");
+    auditionButton.setTitle ("Audition");
+
+    paramsManager.addParamListener (this, snapshot, juce::QvParamsManager::notifyOnRegistration);
+
+    for (auto id : { isConnected, canUndo, canRedo, canPaste, auditingOption, analyserOnOff })
+        paramsManager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::notifyOnRegistration);
+
+    // A stored "open" must not open the analyser settings window as the bar is built.
+    paramsManager.addNonAutomatableParamListener (this, analyserSettingsWindowOpen, juce::QvParamsManager::registerSilently);
+
+    instance.addCommandListener (this);
+
+    lookAndFeelChanged();
+}
+
+MenuBar::~MenuBar()
+{
+    if (mainMenu != nullptr)
+    {
+        mainMenu->setLookAndFeel (nullptr);
+        juce::PopupMenu::dismissAllActiveMenus();
+        mainMenu->clear();
+    }
+
+    paramsManager.removeParamListener (this, snapshot);
+
+    for (auto id : { isConnected, canUndo, canRedo, canPaste, auditingOption, analyserOnOff, analyserSettingsWindowOpen })
+        paramsManager.removeNonAutomatableParamListener (this, id);
+
+    instance.removeCommandListener (this);
+
+    // The settings windows go with the bar; nothing is on screen any more.
+    openFftSettingsWindow (false);
+
+    if (snapshotSettingsWindow != nullptr)
+    {
+        deleteWindow (snapshotSettingsWindow);
+        paramsManager.setNonAutomatableParamValue (this, snapshotsSettingsWindowOpen, false);
+    }
+
+    juce::PopupMenu::dismissAllActiveMenus();
+
+    for (auto* menu : { &deviceMenu, &pasteMenu })
+    {
+        if (*menu != nullptr)
+        {
+            (*menu)->setLookAndFeel (nullptr);
+            menu->reset();
+        }
+    }
+}
+
+//==============================================================================
+void MenuBar::sendCommand (const juce::Identifier& name)
+{
+    instance.sendCommand (std::make_unique<juce::QvCommand> (name));
+}
+
+void MenuBar::openPasteMenu()
+{
+    if (pasteMenu != nullptr)
+    {
+        pasteMenu->setLookAndFeel (nullptr);
+        juce::PopupMenu::dismissAllActiveMenus();
+        pasteMenu->clear();
+        pasteMenu.reset();
+    }
+
+    pasteMenu = std::make_unique<juce::PopupMenu>();
+
+    juce::Component::SafePointer<MenuBar> self (this);
+    pasteMenu->addItem ("Paste to all snapshots", [self]
+    {
+        if (self != nullptr)
+            self->sendCommand (Ids::qvHRNq::pasteToAll);
+    });
+
+    pasteMenu->setLookAndFeel (&lookAndFeel);
+    pasteMenu->showMenuAsync (juce::PopupMenu::Options().withTargetComponent (items[pasteItem]));
+}
+
+//==============================================================================
+void MenuBar::lookAndFeelChanged()
+{
+    const auto colours = getColoursFor (getLookAndFeel(), builtInColours);
+
+    for (auto* b : std::initializer_list<juce::MenuBarButton*> { &auditionButton, &analyserButton, &analyserSettingsButton })
+        b->juce::MenuBarButton::setColours (colours);
+
+    QvMainMenu::lookAndFeelChanged();
+}
+
+void MenuBar::paint (juce::Graphics& g)
+{
+    QvMainMenu::paint (g);
+}
+
+void MenuBar::resized()
+{
+    QvMainMenu::resized();
+
+    const auto W = getWidth();
+    const auto H = getHeight();
+    const auto h = (float) H;
+    const auto g = H - juce::roundToInt (0.6f * h);
+
+    auto place = [H] (juce::MenuBarButton& b, int x, int width, float contentHeight)
+    {
+        b.setBounds (x, 0, width, H);
+        b.setContentHeight (contentHeight);
+    };
+
+    const auto wide = juce::roundToInt (1.6f * h);
+    place (analyserSettingsButton, items[connectionItem]->getX() - H - g, H, 0.5f * h);
+    place (analyserButton, analyserSettingsButton.getX() - wide, wide, 0.65f * h);
+    place (auditionButton, analyserButton.getX() - juce::roundToInt (1.3f * h), H, 0.8f * h);
+
+    juce::ignoreUnused (W);
+}
+
+//==============================================================================
+void MenuBar::paramValueChanged (int id, float value)
+{
+    if (id == snapshot)
+        setSnapNo ((int) value);
+}
+
+void MenuBar::nonAutomatableParamValueChanged (int id, juce::var value)
+{
+    switch (id)
+    {
+        case isConnected:
+            getConnectionIndicator().setConnected ((bool) value);
+            break;
+
+        case canUndo:   items[undoItem]->setEnabled ((bool) value); break;
+        case canRedo:   items[redoItem]->setEnabled ((bool) value); break;
+        case canPaste:  items[pasteItem]->setEnabled ((bool) value); break;
+
+        case analyserOnOff:
+            analyserButton.setToggleState ((bool) value, juce::dontSendNotification);
+            break;
+
+        case analyserSettingsWindowOpen:
+            openFftSettingsWindow ((bool) value);
+            analyserSettingsButton.setToggleState ((bool) value, juce::dontSendNotification);
+            break;
+
+        case auditingOption:
+            auditionButton.setToggleState ((bool) value, juce::dontSendNotification);
+            break;
+
+        default:
+            break;
+    }
+}
+
+bool MenuBar::commandListenerCallback (juce::QvCommand* command)
+{
+    if (command == nullptr || command->name != Ids::qvHRNq::showDeviceSelector)
+        return false;
+
+    openDeviceSelector();
+    return true;
+}
+
+void MenuBar::openDeviceSelector()
+{
+}
+
+//==============================================================================
+void MenuBar::openMenu()
+{
+    const auto withShift = juce::ModifierKeys::currentModifiers.isShiftDown();
+
+    mainMenu = std::make_unique<juce::PopupMenu>();
+
+    const auto hints = (bool) paramsManager.getNonAutomatableParamValue (hintsVisible);
+    const auto quantize = (bool) paramsManager.getNonAutomatableParamValue (quantizeKnobs);
+    const auto audition = (bool) paramsManager.getNonAutomatableParamValue (auditingOption);
+    const auto analyser = (bool) paramsManager.getNonAutomatableParamValue (analyserOnOff);
+    const auto scale = (float) (double) paramsManager.getNonAutomatableParamValue (scaleFactor);
+    const auto shownScale = std::round (scale * 100.0f) / 100.0f;
+
+    mainMenu->addItem (hintsItem, hints ? "Hide hints" : "Show hints", true, hints);
+    mainMenu->addSeparator();
+    mainMenu->addItem (snapshotSettingsItem, "Snapshot settings");
+    mainMenu->addSeparator();
+    mainMenu->addItem (quantizeKnobsItem, "Quantize knobs", true, quantize);
+    mainMenu->addItem (autoAuditionItem, "Auto audition", true, audition);
+    mainMenu->addItem (recallHardwareItem, "Recall hardware settings");
+    mainMenu->addSeparator();
+    mainMenu->addItem (analyserItem, analyser ? "Analyser Off" : "Analyser On", true, analyser);
+    mainMenu->addItem (analyserSettingsItem, "Analyser settings");
+    mainMenu->addSeparator();
+    mainMenu->addSectionHeader ("GUI SIZE");
+    mainMenu->addItem (size75Item, "75%", true, shownScale == 0.75f);
+    mainMenu->addItem (size100Item, "100%", true, shownScale == 1.0f);
+    mainMenu->addItem (size125Item, "125%", true, shownScale == 1.25f);
+    mainMenu->addItem (size150Item, "150%", true, shownScale == 1.5f);
+
+    if (withShift)
+    {
+        mainMenu->addSeparator();
+        mainMenu->addItem (savePresetFileItem, "Save preset to file...");
+        mainMenu->addItem (loadPresetFileItem, "Load preset from file...");
+    }
+
+    mainMenu->addSeparator();
+    mainMenu->addItem (versionItem, juce::String ("Plugin version: ") + "1.0.6" + " " + "build-08-26", false);
+
+    mainMenu->setLookAndFeel (&lookAndFeel);
+
+    juce::Component::SafePointer<MenuBar> self (this);
+    mainMenu->showMenuAsync (juce::PopupMenu::Options().withTargetComponent (items[mainMenuItem]),
+                             [self] (int result)
+                             {
+                                 if (self != nullptr)
+                                     self->menuClosed (result);
+                             });
+}
+
+void MenuBar::menuClosed (int result)
+{
+    auto toggle = [this] (int id, juce::QvParamsManager::NonAutomatableParamListener* source)
+    {
+        const auto now = ! (bool) paramsManager.getNonAutomatableParamValue (id);
+        paramsManager.setNonAutomatableParamValue (source, id, now);
+        return now;
+    };
+
+    switch (result)
+    {
+        case hintsItem:
+            toggle (hintsVisible, nullptr);
+            break;
+
+        case snapshotSettingsItem:
+            // Opens whenever no such window is on screen, whatever the stored flag says.
+            if (getSnapshotSettingsWindow() == nullptr)
+            {
+                paramsManager.setNonAutomatableParamValue (this, snapshotsSettingsWindowOpen, true);
+                openSnapshotsSettingsWindow (true);
+            }
+            break;
+
+        case quantizeKnobsItem:
+            toggle (quantizeKnobs, this);
+            break;
+
+        case autoAuditionItem:
+            auditionButton.setToggleState (toggle (auditingOption, this), juce::dontSendNotification);
+            break;
+
+        case recallHardwareItem:
+            sendCommand (Ids::qvHRNq::revertHardwareSettings);
+            break;
+
+        case analyserItem:
+            toggle (analyserOnOff, nullptr);
+            break;
+
+        case analyserSettingsItem:
+            if (getAnalyserSettingsWindow() == nullptr)
+            {
+                paramsManager.setNonAutomatableParamValue (this, analyserSettingsWindowOpen, true);
+                openFftSettingsWindow (true);
+                analyserSettingsButton.setToggleState (true, juce::dontSendNotification);
+            }
+            break;
+
+        case size75Item: case size100Item: case size125Item: case size150Item:
+        {
+            const double sizes[] = { 0.75, 1.0, 1.25, 1.5 };
+            paramsManager.setNonAutomatableParamValue (this, scaleFactor, sizes[result - size75Item]);
+            openFftSettingsWindow (false);
+            break;
+        }
+
+        default:
+            break;
+    }
+}
+
+//==============================================================================
+void MenuBar::deleteWindow (juce::WeakReference<juce::Component>& window)
+{
+    if (auto* w = dynamic_cast<juce::DocumentWindow*> (window.get()))
+        delete w;
+
+    window = nullptr;
+}
+
+SettingsWindow* MenuBar::getSnapshotSettingsWindow() const
+{
+    return dynamic_cast<SettingsWindow*> (snapshotSettingsWindow.get());
+}
+
+juce::DocumentWindow* MenuBar::getAnalyserSettingsWindow() const
+{
+    return dynamic_cast<juce::DocumentWindow*> (analyserSettingsWindow.get());
+}
+
+void MenuBar::openSnapshotsSettingsWindow (bool open)
+{
+    deleteWindow (snapshotSettingsWindow);
+
+    if (! open)
+        return;
+
+    const auto s = editor.getScale();
+    auto* window = new SettingsWindow (paramsManager);
+
+    window->setUsingNativeTitleBar (true);
+    window->setResizable (false, false);
+    window->setContentNonOwned (&window->content, true);
+    window->setAlwaysOnTop (true);
+
+    juce::Component::SafePointer<MenuBar> self (this);
+    window->onCloseButtonClick = [self]
+    {
+        if (self != nullptr)
+            self->paramsManager.setNonAutomatableParamValue (self.getComponent(), snapshotsSettingsWindowOpen, false);
+    };
+
+    snapshotSettingsWindow = window;
+
+    window->centreAroundComponent (&editor, juce::roundToInt (300.0f * s), juce::roundToInt (600.0f * s));
+    window->setVisible (true);
+    window->setAlwaysOnTop (true);
+}
+
+void MenuBar::openFftSettingsWindow (bool open)
+{
+    if (getAnalyserSettingsWindow() != nullptr)
+    {
+        deleteWindow (analyserSettingsWindow);
+
+        if (! open)
+        {
+            // The flag says whether the window is on screen: it goes with the window.
+            paramsManager.setNonAutomatableParamValue (this, analyserSettingsWindowOpen, false);
+            analyserSettingsButton.setToggleState (false, juce::dontSendNotification);
+        }
+    }
+
+    if (! open)
+        return;
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/HRNqParamsManager.h"
+#include "gui/controls/HRNq_LAF.h"
+#include "gui/editor/SettingsWindow.h"
+
+class HRNqAudioProcessorEditor;
+class HRNqPluginInstance;
+
+/**
+    The window's menu bar: the generic bar's buttons bound to the registry and
+    the command queue, the audition, analyser and analyser-settings switches,
+    the main menu with its settings windows, the preset browser and the device
+    selector.
+
+    A click never writes back to the menu bar itself: its registry writes name
+    it as their source.
+*/
+class MenuBar : public juce::QvMainMenu,
+                public juce::QvParamsManager::AutomatableParamListener,
+                public juce::QvParamsManager::NonAutomatableParamListener,
+                public juce::CommandListener
+{
+public:
+    MenuBar (HRNqAudioProcessorEditor& editor, HRNqPluginInstance& instance,
+             HRNqParamsManager& registry, HRNq_LAF& lookAndFeel);
+    ~MenuBar() override;
+
+    void lookAndFeelChanged() override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    /** Builds and shows the main menu; returns at once. */
+    void openMenu() override;
+
+    /** Runs the main-menu item with that id; 0 (dismissed) and unknown ids do nothing. */
+    void menuClosed (int result) override;
+
+    void openDeviceSelector() override;
+
+    void paramValueChanged (int id, float value) override;
+    void nonAutomatableParamValueChanged (int id, juce::var value) override;
+    bool commandListenerCallback (juce::QvCommand* command) override;
+
+    /** Closes an open analyser settings window and, when open is true, opens a new one. */
+    void openFftSettingsWindow (bool open);
+
+    /** Opens the snapshot settings window, replacing one already open. */
+    void openSnapshotsSettingsWindow (bool open);
+
+    /** The open settings windows, or null. */
+    SettingsWindow* getSnapshotSettingsWindow() const;
+    juce::DocumentWindow* getAnalyserSettingsWindow() const;
+
+    /** Ids of the main menu's items. */
+    enum MenuItemId
+    {
+        quantizeKnobsItem = 16, autoAuditionItem = 17, recallHardwareItem = 15,
+        size75Item = 9, size100Item = 10, size125Item = 11, size150Item = 12,
+        versionItem = 100, snapshotSettingsItem = 101, analyserSettingsItem = 102, analyserItem = 103,
+        hintsItem = 105, savePresetFileItem = 300, loadPresetFileItem = 301
+    };
+
+    /** The icons of the three switches. */
+    enum ShapeButtonId { auditionShape, analyserShape, analyserSettingsShape };
+    static void setButtonShape (ShapeButtonId, juce::MenuBarShapeButton&);
+
+    //==============================================================================
+    HRNq_LAF& lookAndFeel;
+    HRNqAudioProcessorEditor& editor;
+    HRNqPluginInstance& instance;
+    HRNqParamsManager& paramsManager;
+
+    juce::Qv_ComponentWithHint<juce::MenuBarShapeButton> auditionButton, analyserButton, analyserSettingsButton;
+
+    std::unique_ptr<juce::PopupMenu> deviceMenu;
+    juce::LookAndFeel_V4 deviceMenuLookAndFeel;
+    std::unique_ptr<juce::PopupMenu> mainMenu, pasteMenu;
+    juce::WeakReference<juce::Component> snapshotSettingsWindow, analyserSettingsWindow;
+
+    /** Modifier masks of a knob's reset click and fine drag, for the analyser settings window's knobs. */
+    int resetModifiers = 0, fineModifiers = 0;
+
+private:
+    void sendCommand (const juce::Identifier& name);
+    void openPasteMenu();
+
+    /** Deletes a settings window without running its close callback. */
+    static void deleteWindow (juce::WeakReference<juce::Component>& window);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MenuBar)
+};
