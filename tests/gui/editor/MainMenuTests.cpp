@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include "CommandRecorder.h"
+#include "EditorHarness.h"
+#include "MessageLoop.h"
+#include "RegistryRecorder.h"
+#include "UiDriver.h"
+
+using namespace ParamData;
+using Log = std::vector<std::string>;
+using Lines = std::vector<std::string>;
+
+namespace
+{
+/** The main menu as a user reads it: one line per entry. */
+Lines readMenu (MenuBar& bar)
+{
+    bar.openMenu();
+    Lines lines;
+
+    for (juce::PopupMenu::MenuItemIterator it (*bar.mainMenu); it.next();)
+    {
+        auto& item = it.getItem();
+
+        if (item.isSeparator)
+            lines.push_back ("---");
+        else if (item.isSectionHeader)
+            lines.push_back ("[" + item.text.toStdString() + "]");
+        else
+            lines.push_back (std::to_string (item.itemID) + " " + item.text.toStdString()
+                             + (item.isTicked ? " ticked" : "") + (item.isEnabled ? "" : " disabled"));
+    }
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    qvtest::pumpMessages (20);
+    return lines;
+}
+} // namespace
+
+//==============================================================================
+TEST (MainMenu, ItemsShowTheCurrentSettings)
+{
+    qvtest::EditorHarness window;
+    auto& bar = window.editor().menuBar;
+
+    window.setValue (hintsVisible, true);
+    window.setValue (quantizeKnobs, false);
+    window.setValue (auditingOption, true);
+    window.setValue (analyserOnOff, false);
+    window.setValue (scaleFactor, 1.249);
+
+    EXPECT_EQ (readMenu (bar), (Lines { "105 Hide hints ticked", "---", "101 Snapshot settings", "---",
+                                        "16 Quantize knobs", "17 Auto audition ticked", "15 Recall hardware settings", "---",
+                                        "103 Analyser On", "102 Analyser settings", "---", "[GUI SIZE]",
+                                        "9 75%", "10 100%", "11 125% ticked", "12 150%", "---",
+                                        "100 Plugin version: 1.0.6 build-08-26 disabled" }));
+
+    window.setValue (hintsVisible, false);
+    window.setValue (quantizeKnobs, true);
+    window.setValue (analyserOnOff, true);
+    window.setValue (scaleFactor, 1.13);     // a corner-dragged scale ticks no size
+
+    qvtest::UiDriver ui (window.editor());
+    ui.setKeyModifiers (juce::ModifierKeys (juce::ModifierKeys::shiftModifier));
+    const auto withShift = readMenu (bar);
+    ui.setKeyModifiers ({});
+
+    EXPECT_EQ (withShift, (Lines { "105 Show hints", "---", "101 Snapshot settings", "---",
+                                   "16 Quantize knobs ticked", "17 Auto audition ticked", "15 Recall hardware settings", "---",
+                                   "103 Analyser Off ticked", "102 Analyser settings", "---", "[GUI SIZE]",
+                                   "9 75%", "10 100%", "11 125%", "12 150%", "---",
+                                   "300 Save preset to file...", "301 Load preset from file...", "---",
+                                   "100 Plugin version: 1.0.6 build-08-26 disabled" }));
+}
+
+TEST (MainMenu, EachItemWritesItsValue)
+{
+    qvtest::EditorHarness window;
+    auto& bar = window.editor().menuBar;
+
+    struct Row { int item; Log log; std::vector<std::string> commands; };
+    const Row rows[] = {
+        { MenuBar::hintsItem, { "na 40 0" }, {} },
+        { MenuBar::hintsItem, { "na 40 1" }, {} },
+        { MenuBar::quantizeKnobsItem, { "na 39 1" }, {} },
+        { MenuBar::autoAuditionItem, { "na 47 1" }, {} },
+        { MenuBar::recallHardwareItem, {}, { "revertHardwareSettings" } },
+        { MenuBar::analyserItem, { "na 30 1" }, {} },
+        { MenuBar::analyserItem, { "na 30 0" }, {} },
+        { MenuBar::size75Item, { "na 3 0.75" }, {} },
+        { MenuBar::size150Item, { "na 3 1.5" }, {} },
+        { MenuBar::size125Item, { "na 3 1.25" }, {} },
+        { MenuBar::size100Item, { "na 3 1.0" }, {} },
+        { MenuBar::snapshotSettingsItem, { "na 45 1" }, {} },
+        { MenuBar::snapshotSettingsItem, {}, {} },      // its window is on screen already
+        { MenuBar::versionItem, {}, {} },
+        { MenuBar::savePresetFileItem, {}, {} },
+        { 0, {}, {} },
+    };
+
+    window.setValue (hintsVisible, true);
+    window.setValue (quantizeKnobs, false);
+    window.setValue (auditingOption, false);
+    window.setValue (analyserOnOff, false);
+    window.setValue (snapshotsSettingsWindowOpen, false);
+
+    qvtest::RegistryRecorder recorder (window.registry(), {}, { scaleFactor, analyserOnOff, quantizeKnobs, hintsVisible,
+                                                                auditingOption, snapshotsSettingsWindowOpen, analyserSettingsWindowOpen });
+    qvtest::CommandRecorder commands (window.processor());
+
+    for (auto& row : rows)
+    {
+        bar.menuClosed (row.item);
+        qvtest::pumpMessages (20);
+        EXPECT_EQ (recorder.take(), row.log) << row.item;
+        EXPECT_EQ (commands.take(), row.commands) << row.item;
+    }
+
+    // The switches follow what the menu wrote.
+    EXPECT_TRUE (bar.auditionButton.getToggleState());
+    EXPECT_FALSE (bar.analyserButton.getToggleState());
+    EXPECT_EQ (window.editor().getWidth(), 1332);
+}
+
+TEST (MainMenu, AResultAfterTheWindowClosedIsIgnored)
+{
+    qvtest::EditorHarness window;
+    auto& bar = window.editor().menuBar;
+    bar.openMenu();
+    qvtest::pumpMessages (20);
+
+    qvtest::RegistryRecorder recorder (window.registry(), {}, { hintsVisible });
+    window.closeWindow();
+    qvtest::pumpMessages (50);
+    EXPECT_TRUE (recorder.take().empty());
+}
+
+//==============================================================================
+TEST (SnapshotSettingsWindow, AcceptWritesTheFlagsAndEveryOtherWayOutDiscards)
+{
+    qvtest::EditorHarness window;
+    auto& bar = window.editor().menuBar;
+
+    using Close = std::function<void (SettingsWindow&)>;
+    const auto clickOn = [] (juce::Button& (*which) (SettingsWindow&))
+    {
+        return Close ([which] (SettingsWindow& w)
+        {
+            qvtest::UiDriver ui (w.content);
+            auto& button = which (w);
+            ui.click (button, qvtest::UiDriver::centreOf (button));
+        });
+    };
+
+    struct Row { const char* how; Close close; bool written; };
+    const Row rows[] = {
+        { "Accept", clickOn ([] (SettingsWindow& w) -> juce::Button& { return w.content.acceptButton; }), true },
+        { "Cancel", clickOn ([] (SettingsWindow& w) -> juce::Button& { return w.content.cancelButton; }), false },
+        { "Escape", [] (SettingsWindow& w) { qvtest::UiDriver (w.content).key (w.content, juce::KeyPress (juce::KeyPress::escapeKey)); }, false },
+        { "close button", [] (SettingsWindow& w) { w.closeButtonPressed(); }, false },
+    };
+
+    for (auto& row : rows)
+    {
+        for (int i = 0; i < 12; ++i)
+            window.setValue (snapshotEngage + i, i % 2 == 0);
+
+        bar.menuClosed (MenuBar::snapshotSettingsItem);
+        juce::Component::SafePointer<SettingsWindow> settings (bar.getSnapshotSettingsWindow());
+        ASSERT_NE (settings, nullptr) << row.how;
+        ASSERT_TRUE (qvtest::pumpUntil ([&] { return settings->isShowing(); }, 2000));
+
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ (settings->content.toggles[(size_t) i].getToggleState(), i % 2 == 0);
+
+        // The user turns the flags of LO BOOST and HI CUT on.
+        qvtest::UiDriver ui (settings->content);
+        for (auto i : { 1, 7 })
+            ui.click (settings->content.toggles[(size_t) i], qvtest::UiDriver::centreOf (settings->content.toggles[(size_t) i]));
+
+        qvtest::RegistryRecorder recorder (window.registry(), {}, { snapshotEngage, snapshotLoBoost, snapshotHiCut, snapshotHpfEngage, snapshotsSettingsWindowOpen });
+        row.close (*settings);
+
+        // Gone from the screen at once, deleted once the closing call has returned.
+        EXPECT_NE (settings, nullptr) << row.how;
+        EXPECT_TRUE (qvtest::pumpUntil ([&] { return settings == nullptr; }, 2000)) << row.how;
+        EXPECT_EQ (bar.getSnapshotSettingsWindow(), nullptr);
+
+        const auto expected = row.written ? Log { "na 13 1", "na 14 1", "na 20 1", "na 24 0", "na 45 0" } : Log { "na 45 0" };
+        EXPECT_EQ (recorder.take(), expected) << row.how;
+        EXPECT_EQ ((bool) window.registry().getNonAutomatableParamValue (snapshotLoBoost), row.written) << row.how;
+    }
+}
+
+TEST (SnapshotSettingsWindow, OpensWheneverNoneIsOnScreenAndItsFlagGoesWithIt)
+{
+    qvtest::EditorHarness window;
+    auto& bar = window.editor().menuBar;
+
+    // A flag left true (saved with a project while the window was open) locks nothing out.
+    window.setValue (snapshotsSettingsWindowOpen, true);
+    bar.menuClosed (MenuBar::snapshotSettingsItem);
+    ASSERT_NE (bar.getSnapshotSettingsWindow(), nullptr);
+    EXPECT_TRUE ((bool) window.registry().getNonAutomatableParamValue (snapshotsSettingsWindowOpen));
+
+    // Closing the plug-in window takes the settings window and its flag with it.
+    juce::Component::SafePointer<SettingsWindow> settings (bar.getSnapshotSettingsWindow());
+    window.closeWindow();
+    EXPECT_EQ (settings, nullptr);
+    EXPECT_FALSE ((bool) window.registry().getNonAutomatableParamValue (snapshotsSettingsWindowOpen));
+}
+
+TEST (SnapshotSettingsWindow, SizeAndLayoutFollowTheScale)
+{
+    qvtest::EditorHarness window;
+    auto& bar = window.editor().menuBar;
+
+    struct Row { double scale; int width, height; float promptFont; juce::Rectangle<int> firstToggle, accept; };
+    const Row rows[] = {
+        { 1.0, 300, 600, 10.0f, { 10, 120, 80, 60 }, { 160, 530, 80, 60 } },
+        { 1.5, 450, 900, 15.0f, { 15, 180, 120, 90 }, { 240, 795, 120, 90 } },
+    };
+
+    for (auto& row : rows)
+    {
+        window.setValue (scaleFactor, row.scale);
+        bar.openSnapshotsSettingsWindow (true);
+        auto* settings = bar.getSnapshotSettingsWindow();
+        ASSERT_NE (settings, nullptr);
+        auto& content = settings->content;
+
+        EXPECT_EQ (content.getWidth(), row.width);
+        EXPECT_EQ (content.getHeight(), row.height);
+        EXPECT_FLOAT_EQ (content.promptLabel.getFont().getHeight(), row.promptFont);
+        EXPECT_EQ (content.toggles[0].getBounds(), row.firstToggle);
+        EXPECT_EQ (content.toggles[11].getY(), 5 * row.firstToggle.getHeight());
+        EXPECT_EQ (content.acceptButton.getBounds(), row.accept);
+        EXPECT_EQ (content.toggles[4].getButtonText(), "HI BOOST CURVE");
+        EXPECT_EQ (settings->getName(), "QV HRN Snapshot Settings");
+        EXPECT_TRUE (settings->isAlwaysOnTop());
+    }
+}
