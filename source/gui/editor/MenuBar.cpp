@@ -164,6 +164,10 @@ MenuBar::MenuBar (HRNqAudioProcessorEditor& ed, HRNqPluginInstance& owner, HRNqP
 
     instance.addCommandListener (this);
 
+    if (auto* units = instance.getHidManager())
+        units->addConnectionListListener (this);
+
+    connectionListChanged();
     lookAndFeelChanged();
 }
 
@@ -183,6 +187,9 @@ MenuBar::~MenuBar()
 
     instance.removeCommandListener (this);
 
+    if (auto* units = instance.getHidManager())
+        units->removeConnectionListListener (this);
+
     // The settings windows go with the bar; nothing is on screen any more.
     openFftSettingsWindow (false);
 
@@ -193,6 +200,9 @@ MenuBar::~MenuBar()
     }
 
     juce::PopupMenu::dismissAllActiveMenus();
+
+    if (deviceMenu != nullptr)
+        deviceMenu->clear();
 
     for (auto* menu : { &deviceMenu, &pasteMenu })
     {
@@ -318,8 +328,135 @@ bool MenuBar::commandListenerCallback (juce::QvCommand* command)
     return true;
 }
 
+void MenuBar::connectionListChanged()
+{
+    auto* units = instance.getHidManager();
+    getConnectionIndicator().setDevicesAvailable (units != nullptr && ! units->getConnectionList()->isEmpty());
+}
+
+//==============================================================================
+MenuBar::DeviceComponent::DeviceComponent (MenuBar& owner, juce::int64 serialNumber, bool isClaimed, bool isButtonEnabled)
+    : serial (serialNumber), connectedHere (isClaimed && isButtonEnabled),
+      button (isClaimed ? "DISCONNECT" : "CONNECT")
+{
+    if (isButtonEnabled)
+        addAndMakeVisible (button);
+
+    button.setEnabled (isButtonEnabled);
+
+    juce::Component::SafePointer<MenuBar> bar (&owner);
+    button.onClick = [bar, isClaimed, serialNumber]
+    {
+        if (bar == nullptr)
+            return;
+
+        if (isClaimed)
+            bar->disconnectFromUnit();
+        else
+            bar->connectToUnit (serialNumber);
+    };
+}
+
+MenuBar::DeviceComponent::~DeviceComponent() = default;
+
+void MenuBar::DeviceComponent::getIdealSize (int& width, int& height)
+{
+    width = 500;
+    height = 50;
+}
+
+void MenuBar::DeviceComponent::resized()
+{
+    button.setBounds (getWidth() - 130, 5, 125, getHeight() - 10);
+}
+
+juce::String MenuBar::DeviceComponent::getText() const
+{
+    return "QV HRNq, connection ID: " + juce::String (serial);
+}
+
+void MenuBar::DeviceComponent::paint (juce::Graphics& g)
+{
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+
+    if (isItemHighlighted())
+    {
+        juce::ColourGradient fill (juce::Colour (0xff414141), 0.0f, 0.0f, juce::Colour (0xff1e1e1e), 0.0f, h, false);
+        fill.addColour (0.5, juce::Colour (0xff282828));
+        g.setGradientFill (fill);
+        g.fillRect (0.0f, 2.0f, w, h - 4.0f);
+    }
+
+    g.setFont (20.0f);
+    g.setColour (juce::Colour (connectedHere ? 0xff0092ff : 0xffb3b6bd));
+    g.drawText (getText(), juce::Rectangle<float> (10.0f, 0.0f, w - 10.0f, h), juce::Justification::centredLeft, true);
+}
+
+//==============================================================================
+void MenuBar::closeDeviceMenu()
+{
+    if (deviceMenu == nullptr)
+        return;
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    deviceMenu->clear();
+}
+
 void MenuBar::openDeviceSelector()
 {
+    auto* units = instance.getHidManager();
+    const auto list = units != nullptr ? units->getConnectionList() : std::make_unique<juce::OwnedArray<HRNqHidManager::ConnectionStatus>>();
+
+    if (deviceMenu != nullptr)
+    {
+        closeDeviceMenu();
+    }
+    else
+    {
+        deviceMenu = std::make_unique<juce::PopupMenu>();
+        deviceMenuLookAndFeel.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff303030));
+        deviceMenuLookAndFeel.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff1e1e1e));
+        deviceMenu->setLookAndFeel (&deviceMenuLookAndFeel);
+    }
+
+    const auto* ownBridge = static_cast<juce::HidDevice::Listener*> (instance.getHidBridge());
+    int row = 0;
+
+    for (auto* unit : *list)
+    {
+        using State = HRNqHidManager::ConnectionStatus::State;
+        const auto claimed = unit->state == State::open;
+        const auto enabled = unit->state == State::free
+                          || (claimed && ownBridge != nullptr && unit->claimedBy == ownBridge);
+
+        // Rows are numbered from 1: a serial number's low bits may be 0, which
+        // the menu would take for "nothing".
+        deviceMenu->addCustomItem (++row, std::make_unique<DeviceComponent> (*this, unit->serialNumber, claimed, enabled),
+                                   nullptr, {});
+    }
+
+    deviceMenu->showMenuAsync (juce::PopupMenu::Options().withTargetComponent (items[connectionItem]));
+}
+
+void MenuBar::connectToUnit (juce::int64 serialNumber)
+{
+    paramsManager.setNonAutomatableParamValue (nullptr, shouldBeConnected, true);
+    paramsManager.setNonAutomatableParamValue (nullptr, connectedDevSn, serialNumber);
+
+    // A unit held now is given back first; the chosen one is claimed at once.
+    if ((bool) paramsManager.getNonAutomatableParamValue (isConnected))
+        instance.disconnectUnit();
+
+    instance.timerCallback();
+    closeDeviceMenu();
+}
+
+void MenuBar::disconnectFromUnit()
+{
+    paramsManager.setNonAutomatableParamValue (nullptr, shouldBeConnected, false);
+    instance.disconnectUnit();
+    closeDeviceMenu();
 }
 
 //==============================================================================

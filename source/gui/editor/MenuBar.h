@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/HRNqParamsManager.h"
+#include "hid/HRNqHidManager.h"
 #include "gui/controls/HRNq_LAF.h"
 #include "gui/editor/SettingsWindow.h"
 
@@ -19,9 +20,33 @@ class HRNqPluginInstance;
 class MenuBar : public juce::QvMainMenu,
                 public juce::QvParamsManager::AutomatableParamListener,
                 public juce::QvParamsManager::NonAutomatableParamListener,
+                public HRNqHidManager::ConnectionListListener,
                 public juce::CommandListener
 {
 public:
+    /** One unit in the device selector: its connection ID and a button that
+        connects this plug-in instance to it or disconnects it. */
+    class DeviceComponent : public juce::PopupMenu::CustomComponent
+    {
+    public:
+        DeviceComponent (MenuBar& owner, juce::int64 serialNumber, bool isClaimed, bool isButtonEnabled);
+        ~DeviceComponent() override;
+
+        void paint (juce::Graphics&) override;
+        void resized() override;
+        void getIdealSize (int& width, int& height) override;
+
+        /** The row's text. */
+        juce::String getText() const;
+
+        const juce::int64 serial;
+        const bool connectedHere;
+        juce::TextButton button;
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeviceComponent)
+    };
+
     MenuBar (HRNqAudioProcessorEditor& editor, HRNqPluginInstance& instance,
              HRNqParamsManager& registry, HRNq_LAF& lookAndFeel);
     ~MenuBar() override;
@@ -36,10 +61,12 @@ public:
     /** Runs the main-menu item with that id; 0 (dismissed) and unknown ids do nothing. */
     void menuClosed (int result) override;
 
+    /** Builds and shows the device selector from a fresh copy of the unit list; returns at once. */
     void openDeviceSelector() override;
 
     void paramValueChanged (int id, float value) override;
     void nonAutomatableParamValueChanged (int id, juce::var value) override;
+    void connectionListChanged() override;
     bool commandListenerCallback (juce::QvCommand* command) override;
 
     /** Closes an open analyser settings window and, when open is true, opens a new one. */
@@ -83,6 +110,9 @@ public:
 
 private:
     void sendCommand (const juce::Identifier& name);
+    void connectToUnit (juce::int64 serialNumber);
+    void disconnectFromUnit();
+    void closeDeviceMenu();
     void openPasteMenu();
 
     /** Deletes a settings window without running its close callback. */

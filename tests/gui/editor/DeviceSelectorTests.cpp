@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include "EditorHarness.h"
+#include "MessageLoop.h"
+#include "SimulatedHidBus.h"
+#include "UiDriver.h"
+#include "gui/theme/QvIdentifiers.h"
+
+using namespace ParamData;
+
+namespace
+{
+/** What one row of the device selector shows. */
+struct Row
+{
+    int itemId;
+    std::string text, button;
+    bool buttonShown, lit;
+
+    bool operator== (const Row& o) const
+    {
+        return itemId == o.itemId && text == o.text && button == o.button && buttonShown == o.buttonShown && lit == o.lit;
+    }
+};
+
+std::ostream& operator<< (std::ostream& os, const Row& r)
+{
+    return os << r.itemId << " '" << r.text << "' " << r.button << (r.buttonShown ? " shown" : " hidden") << (r.lit ? " lit" : "");
+}
+
+std::vector<Row> readSelector (MenuBar& bar)
+{
+    std::vector<Row> rows;
+
+    if (bar.deviceMenu == nullptr)
+        return rows;
+
+    for (juce::PopupMenu::MenuItemIterator it (*bar.deviceMenu); it.next();)
+    {
+        auto& item = it.getItem();
+        auto* row = dynamic_cast<MenuBar::DeviceComponent*> (item.customComponent.get());
+
+        if (row != nullptr)
+            rows.push_back ({ item.itemID, row->getText().toStdString(), row->button.getButtonText().toStdString(),
+                              row->button.isVisible() && row->button.isEnabled(), row->connectedHere });
+    }
+
+    return rows;
+}
+
+/** Presses the button of the row showing serialNumber. */
+void pressRowOf (MenuBar& bar, juce::int64 serialNumber)
+{
+    for (juce::PopupMenu::MenuItemIterator it (*bar.deviceMenu); it.next();)
+        if (auto* row = dynamic_cast<MenuBar::DeviceComponent*> (it.getItem().customComponent.get()))
+            if (row->serial == serialNumber)
+                return row->button.onClick();
+
+    FAIL() << "no row for " << serialNumber;
+}
+
+bool probed (HRNqPluginInstance& p, int count)
+{
+    const auto list = p.getHidManager()->getConnectionList();
+
+    if (list->size() != count)
+        return false;
+
+    for (auto* c : *list)
+        if (c->serialNumber < 0 || c->state != HRNqHidManager::ConnectionStatus::free)
+            return false;
+
+    return true;
+}
+
+juce::var valueOf (qvtest::EditorHarness& window, int id) { return window.registry().getNonAutomatableParamValue (id); }
+} // namespace
+
+//==============================================================================
+TEST (DeviceSelector, ListsTheUnitsAndConnectsAndDisconnects)
+{
+    SimulatedHidBus bus;
+
+    // Serial number 0: its low 32 bits would be the menu's "nothing chosen".
+    for (auto serial : { 0u, 77u, 78u })
+        bus.plug (serial)->setReportInterval (5.0);
+
+    qvtest::EditorHarness window;
+    auto& processor = window.processor();
+    processor.stopTimer();
+    window.setValue (shouldBeConnected, false);
+
+    auto& bar = window.editor().menuBar;
+    auto& indicator = bar.getConnectionIndicator();
+    ASSERT_TRUE (qvtest::pumpUntil ([&] { return probed (processor, 3); }, 5000));
+    EXPECT_TRUE (indicator.isBlinking());
+
+    qvtest::UiDriver ui (window.editor());
+    ui.click (indicator, qvtest::UiDriver::centreOf (indicator));
+    EXPECT_EQ (readSelector (bar), (std::vector<Row> { { 1, "QV HRNq, connection ID: 0", "CONNECT", true, false },
+                                                       { 2, "QV HRNq, connection ID: 77", "CONNECT", true, false },
+                                                       { 3, "QV HRNq, connection ID: 78", "CONNECT", true, false } }));
+
+    pressRowOf (bar, 77);
+    EXPECT_TRUE ((bool) valueOf (window, shouldBeConnected));
+    EXPECT_EQ ((juce::int64) valueOf (window, connectedDevSn), 77);
+    ASSERT_TRUE (qvtest::pumpUntil ([&] { return (bool) valueOf (window, isConnected); }, 5000));
+    EXPECT_FALSE (indicator.isBlinking());
+    EXPECT_EQ (indicator.normalColour, indicator.blinkColour);
+
+    bar.openDeviceSelector();
+    EXPECT_EQ (readSelector (bar), (std::vector<Row> { { 1, "QV HRNq, connection ID: 0", "CONNECT", true, false },
+                                                       { 2, "QV HRNq, connection ID: 77", "DISCONNECT", true, true },
+                                                       { 3, "QV HRNq, connection ID: 78", "CONNECT", true, false } }));
+
+    // Connecting to another unit gives this one back first, then claims.
+    pressRowOf (bar, 78);
+    EXPECT_EQ ((juce::int64) valueOf (window, connectedDevSn), 78);
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+    {
+        bar.openDeviceSelector();
+        const auto rows = readSelector (bar);
+        return rows.size() == 3 && rows[2].lit && rows[1].button == "CONNECT" && rows[1].buttonShown;
+    }, 5000)) << ::testing::PrintToString (readSelector (bar));
+    EXPECT_TRUE ((bool) valueOf (window, isConnected));
+
+    pressRowOf (bar, 78);
+    EXPECT_FALSE ((bool) valueOf (window, shouldBeConnected));
+    ASSERT_TRUE (qvtest::pumpUntil ([&] { return ! (bool) valueOf (window, isConnected); }, 5000));
+
+    // The claiming timer claims nothing while the user wants no unit.
+    processor.startTimer (1000);
+    qvtest::pumpMessages (1300);
+    EXPECT_FALSE ((bool) valueOf (window, isConnected));
+    EXPECT_TRUE (indicator.isBlinking());
+    juce::PopupMenu::dismissAllActiveMenus();
+}
+
+TEST (DeviceSelector, AUnitOfAnotherInstanceShowsNoButtonAndTheProcessorCanAskForTheSelector)
+{
+    SimulatedHidBus bus;
+    bus.plug (5)->setReportInterval (5.0);
+    bus.plug (6)->setReportInterval (5.0);
+
+    qvtest::EditorHarness window;
+    window.processor().stopTimer();
+    ASSERT_TRUE (qvtest::pumpUntil ([&] { return probed (window.processor(), 2); }, 5000));
+
+    HRNqPluginInstance other;
+    other.stopTimer();
+    other.getParamsManager().setNonAutomatableParamValue (nullptr, connectedDevSn, (juce::int64) 6);
+    other.timerCallback();
+    ASSERT_TRUE (qvtest::pumpUntil ([&] { return (bool) other.getParamsManager().getNonAutomatableParamValue (isConnected); }, 5000));
+
+    auto& bar = window.editor().menuBar;
+    window.processor().sendCommand (std::make_unique<juce::QvCommand> (Ids::qvHRNq::showDeviceSelector));
+    ASSERT_TRUE (qvtest::pumpUntil ([&] { return bar.deviceMenu != nullptr; }, 2000));
+
+    EXPECT_EQ (readSelector (bar), (std::vector<Row> { { 1, "QV HRNq, connection ID: 5", "CONNECT", true, false },
+                                                       { 2, "QV HRNq, connection ID: 6", "DISCONNECT", false, false } }));
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    window.closeWindow();
+}
