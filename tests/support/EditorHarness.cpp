@@ -6,17 +6,18 @@ namespace qvtest
 namespace
 {
     /** Made the way the framework's plug-in clients make their processor. */
-    std::unique_ptr<HRNqPluginInstance> makeProcessorFor (juce::AudioProcessor::WrapperType host)
+    std::unique_ptr<HRNqPluginInstance> makeProcessorFor (juce::AudioProcessor::WrapperType host, const juce::File& presetFolder)
     {
         juce::AudioProcessor::setTypeOfNextNewPlugin (host);
-        auto processor = std::make_unique<HRNqPluginInstance>();
+        auto processor = presetFolder == juce::File() ? std::make_unique<HRNqPluginInstance>()
+                                                      : std::make_unique<HRNqPluginInstance> (presetFolder);
         juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
         return processor;
     }
 }
 
-EditorHarness::EditorHarness (bool onDesktop, juce::AudioProcessor::WrapperType host)
-    : instance (makeProcessorFor (host))
+EditorHarness::EditorHarness (bool onDesktop, juce::AudioProcessor::WrapperType host, const juce::File& presetFolder)
+    : instance (makeProcessorFor (host, presetFolder))
 {
     window.reset (dynamic_cast<HRNqAudioProcessorEditor*> (instance->createEditorIfNeeded()));
     jassert (window != nullptr);

@@ -13,8 +13,10 @@ namespace qvtest
 class EditorHarness
 {
 public:
+    /** presetFolder: the processor's user preset folder, when not the default one. */
     explicit EditorHarness (bool onDesktop = true,
-                            juce::AudioProcessor::WrapperType host = juce::AudioProcessor::wrapperType_VST3);
+                            juce::AudioProcessor::WrapperType host = juce::AudioProcessor::wrapperType_VST3,
+                            const juce::File& presetFolder = {});
     ~EditorHarness();
 
     HRNqPluginInstance& processor() noexcept        { return *instance; }

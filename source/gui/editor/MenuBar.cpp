@@ -1,5 +1,6 @@
 #include "gui/editor/MenuBar.h"
 #include "core/HRNqPluginInstance.h"
+#include "core/HRNqPresetFiles.h"
 #include "gui/editor/HRNqAudioProcessorEditor.h"
 #include "gui/theme/QvIdentifiers.h"
 
@@ -95,6 +96,18 @@ void MenuBar::setButtonShape (ShapeButtonId id, juce::MenuBarShapeButton& button
 MenuBar::MenuBar (HRNqAudioProcessorEditor& ed, HRNqPluginInstance& owner, HRNqParamsManager& registry, HRNq_LAF& laf)
     : lookAndFeel (laf), editor (ed), instance (owner), paramsManager (registry)
 {
+    presetPrevButton.setShape (makeArrowHead (false));
+    presetNextButton.setShape (makeArrowHead (true));
+    presetNameButton.setText ("Default");
+
+    for (auto* b : std::initializer_list<juce::Component*> { &presetNameButton, &presetPrevButton, &presetNextButton })
+        addAndMakeVisible (b);
+
+    presetNameButton.onClick = [this] { openPresetMenu(); };
+    presetPrevButton.onClick = [this] { selectPreviousPreset(); };
+    presetNextButton.onClick = [this] { selectNextPreset(); };
+    rescanPresetFiles();
+
     items[undoItem]->onClick = [this] { sendCommand (Ids::qvHRNq::undo); };
     items[redoItem]->onClick = [this] { sendCommand (Ids::qvHRNq::redo); };
     items[copyItem]->onClick = [this] { sendCommand (Ids::qvHRNq::copy); };
@@ -161,6 +174,7 @@ MenuBar::MenuBar (HRNqAudioProcessorEditor& ed, HRNqPluginInstance& owner, HRNqP
 
     // A stored "open" must not open the analyser settings window as the bar is built.
     paramsManager.addNonAutomatableParamListener (this, analyserSettingsWindowOpen, juce::QvParamsManager::registerSilently);
+    paramsManager.addNonAutomatableParamListener (this, selectedPreset, juce::QvParamsManager::notifyOnRegistration);
 
     instance.addCommandListener (this);
 
@@ -182,7 +196,7 @@ MenuBar::~MenuBar()
 
     paramsManager.removeParamListener (this, snapshot);
 
-    for (auto id : { isConnected, canUndo, canRedo, canPaste, auditingOption, analyserOnOff, analyserSettingsWindowOpen })
+    for (auto id : { isConnected, canUndo, canRedo, canPaste, auditingOption, analyserOnOff, analyserSettingsWindowOpen, selectedPreset })
         paramsManager.removeNonAutomatableParamListener (this, id);
 
     instance.removeCommandListener (this);
@@ -204,7 +218,7 @@ MenuBar::~MenuBar()
     if (deviceMenu != nullptr)
         deviceMenu->clear();
 
-    for (auto* menu : { &deviceMenu, &pasteMenu })
+    for (auto* menu : { &deviceMenu, &pasteMenu, &presetMenu })
     {
         if (*menu != nullptr)
         {
@@ -248,7 +262,8 @@ void MenuBar::lookAndFeelChanged()
 {
     const auto colours = getColoursFor (getLookAndFeel(), builtInColours);
 
-    for (auto* b : std::initializer_list<juce::MenuBarButton*> { &auditionButton, &analyserButton, &analyserSettingsButton })
+    for (auto* b : std::initializer_list<juce::MenuBarButton*> { &auditionButton, &analyserButton, &analyserSettingsButton,
+                                                                 &presetPrevButton, &presetNameButton, &presetNextButton })
         b->juce::MenuBarButton::setColours (colours);
 
     QvMainMenu::lookAndFeelChanged();
@@ -279,7 +294,12 @@ void MenuBar::resized()
     place (analyserButton, analyserSettingsButton.getX() - wide, wide, 0.65f * h);
     place (auditionButton, analyserButton.getX() - juce::roundToInt (1.3f * h), H, 0.8f * h);
 
-    juce::ignoreUnused (W);
+    // The preset browser: centred in the gap between the main-menu button and undo.
+    const auto w = 0.2f * (float) W;
+    const auto menuRight = items[mainMenuItem]->getRight();
+    place (presetNameButton, (int) (((float) items[undoItem]->getX() - (float) menuRight - w) * 0.5f + (float) menuRight), (int) w, 0.6f * h);
+    place (presetPrevButton, presetNameButton.getX() - H, H, 0.4f * h);
+    place (presetNextButton, presetNameButton.getRight(), H, 0.4f * h);
 }
 
 //==============================================================================
@@ -313,6 +333,16 @@ void MenuBar::nonAutomatableParamValueChanged (int id, juce::var value)
         case auditingOption:
             auditionButton.setToggleState ((bool) value, juce::dontSendNotification);
             break;
+
+        case selectedPreset:
+        {
+            // Outside input (a host's project): only an absolute path can name a listed file.
+            const auto path = value.toString();
+            const auto index = path != "Default" && juce::File::isAbsolutePath (path) ? indexOfPreset (juce::File (path)) : -1;
+            currentPreset = index;
+            showSelectedPreset (index >= 0 ? presetFiles.getReference (index).getFileNameWithoutExtension() : "Default");
+            break;
+        }
 
         default:
             break;
@@ -560,6 +590,15 @@ void MenuBar::menuClosed (int result)
             }
             break;
 
+        // The hidden file items open the same dialogs as the preset menu's.
+        case savePresetFileItem:
+            sendCommand (HRNqPluginInstance::savePresetCommand);
+            break;
+
+        case loadPresetFileItem:
+            sendCommand (HRNqPluginInstance::loadPresetCommand);
+            break;
+
         case size75Item: case size100Item: case size125Item: case size150Item:
         {
             const double sizes[] = { 0.75, 1.0, 1.25, 1.5 };
@@ -571,6 +610,179 @@ void MenuBar::menuClosed (int result)
         default:
             break;
     }
+}
+
+//==============================================================================
+void MenuBar::rescanPresetFiles()
+{
+    presetFiles.clearQuick();
+    HRNqPluginInstance::addPresetFilesFromDirectory (instance.getUserPresetFolder(), presetFiles);
+}
+
+int MenuBar::indexOfPreset (const juce::File& file) const
+{
+    const auto path = file.getFullPathName();
+
+    for (int i = 0; i < presetFiles.size(); ++i)
+        if (presetFiles.getReference (i).getFullPathName().equalsIgnoreCase (path))
+            return i;
+
+    return -1;
+}
+
+void MenuBar::showSelectedPreset (const juce::String& name)
+{
+    presetNameButton.setText (name);
+}
+
+void MenuBar::selectPreviousPreset()
+{
+    const auto a = currentPreset;
+    const auto b = a < 2 ? 0 : a - 1;
+
+    if (b == a)
+        return;
+
+    currentPreset = b;
+
+    if (! presetFiles.isEmpty())
+        loadPresetFromFile (b < presetFiles.size() ? presetFiles.getReference (b) : juce::File());
+}
+
+void MenuBar::selectNextPreset()
+{
+    const auto n = presetFiles.size();
+    const auto a = currentPreset;
+
+    if (a == n - 1)
+        return;
+
+    currentPreset = a < n - 1 ? a + 1 : n - 1;
+
+    if (n > 0)
+        loadPresetFromFile (presetFiles.getReference (currentPreset));
+}
+
+void MenuBar::openPresetMenu()
+{
+    rescanPresetFiles();
+    presetMenu = std::make_unique<juce::PopupMenu>();
+
+    const auto folder = instance.getUserPresetFolder();
+    addPresetFiles (presetMenu.get(), folder);
+
+    juce::Component::SafePointer<MenuBar> self (this);
+    auto send = [self] (const juce::Identifier& name)
+    {
+        return [self, name]
+        {
+            if (self != nullptr)
+                self->sendCommand (name);
+        };
+    };
+
+    presetMenu->addSeparator();
+    presetMenu->addItem ("Save as...", send (HRNqPluginInstance::savePresetCommand));
+    presetMenu->addItem ("Open preset from file...", send (HRNqPluginInstance::loadPresetCommand));
+    presetMenu->addItem ("Show preset folder...", [folder] { folder.revealToUser(); });
+
+    presetMenu->setLookAndFeel (&lookAndFeel);
+    presetMenu->showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&presetNameButton));
+}
+
+void MenuBar::addPresetFiles (juce::PopupMenu* menu, juce::File folder)
+{
+    int next = 0;
+
+    while (next < presetFiles.size() && ! presetFiles.getReference (next).isAChildOf (folder))
+        ++next;
+
+    addPresetFiles (*menu, folder, next);
+}
+
+void MenuBar::addPresetFiles (juce::PopupMenu& menu, const juce::File& folder, int& next)
+{
+    // The menu is built from the listing, which is in menu order already (each
+    // folder's sub-folders first, then its files) and which has already left out
+    // link loops and folders too deep. So a sub-menu appears only with presets in it.
+    juce::Component::SafePointer<MenuBar> self (this);
+
+    while (next < presetFiles.size() && presetFiles.getReference (next).isAChildOf (folder))
+    {
+        const auto file = presetFiles.getReference (next);
+
+        if (file.getParentDirectory() == folder)
+        {
+            menu.addItem (file.getFileNameWithoutExtension(), [self, file]
+            {
+                if (self != nullptr)
+                    self->loadPresetFromFile (file);
+            });
+            ++next;
+            continue;
+        }
+
+        auto subFolder = file.getParentDirectory();
+
+        while (subFolder.getParentDirectory() != folder)
+            subFolder = subFolder.getParentDirectory();
+
+        juce::PopupMenu subMenu;
+        addPresetFiles (subMenu, subFolder, next);
+        menu.addSubMenu (subFolder.getFileName(), subMenu);
+    }
+}
+
+void MenuBar::loadPresetFromFile (juce::File file)
+{
+    // The choice is shown before the file is read.
+    const auto index = indexOfPreset (file);
+
+    if (index >= 0)
+    {
+        currentPreset = index;
+        paramsManager.setNonAutomatableParamValue (this, selectedPreset, file.getFullPathName());
+    }
+
+    showSelectedPreset (file.getFileNameWithoutExtension());
+
+    if (file == juce::File())
+        return;
+
+    juce::MemoryBlock data;
+    const auto tree = HRNqPresetFiles::readPresetFile (file, data)
+                          ? juce::QvValueTreeReader::readFromData (data.getData(), data.getSize())
+                          : juce::ValueTree();
+
+    if (! tree.hasType ("HRNq_QV_1_0_6_BUILD") && ! tree.hasType ("HRNq_QV_0_9_0_BUILD"))
+    {
+        // Unreadable, no value tree, or a tree of another kind: the user is told
+        // why nothing happened, whatever the reason.
+        showAlert (juce::MessageBoxOptions()
+                       .withIconType (juce::MessageBoxIconType::WarningIcon)
+                       .withTitle ("The preset file could not be opened.")
+                       .withMessage ("It could be corrupt, from another Quorvane plug-in, or it was written by an incompatible version of this plug-in.")
+                       .withButton (TRANS ("OK")));
+        return;
+    }
+
+    if (auto* bridge = instance.getHidBridge())
+        bridge->beginLoadingPreset();
+
+    paramsManager.setStateInformation (data.getData(), (int) data.getSize(), true);
+
+    if (auto* bridge = instance.getHidBridge())
+        bridge->endLoadingPreset();
+
+    // A preset saved from a session carries the selection of that moment; the
+    // file just loaded is the selection now.
+    if (index >= 0)
+    {
+        currentPreset = index;
+        paramsManager.setNonAutomatableParamValue (this, selectedPreset, file.getFullPathName());
+    }
+
+    showSelectedPreset (file.getFileNameWithoutExtension());
 }
 
 //==============================================================================

@@ -69,6 +69,30 @@ public:
     void connectionListChanged() override;
     bool commandListenerCallback (juce::QvCommand* command) override;
 
+    //==============================================================================
+    /** Lists the preset folder again, in browser order; the selection stays. */
+    void rescanPresetFiles();
+
+    /** Rescans and shows the preset menu: every preset by folder, then save, open and show folder. */
+    void openPresetMenu();
+
+    /** Fills menu with the listed presets below folder, sub-folders as sub-menus. */
+    void addPresetFiles (juce::PopupMenu* menu, juce::File folder);
+
+    /** Selects and shows the file, then loads it when it holds a state of this
+        plug-in; anything else raises an alert and changes no parameter. */
+    void loadPresetFromFile (juce::File file);
+
+    /** The arrows: the previous or next listed preset, never wrapping around. */
+    void selectPreviousPreset();
+    void selectNextPreset();
+
+    /** Shows an alert; replaceable so tests can watch. */
+    std::function<void (const juce::MessageBoxOptions&)> showAlert = [] (const juce::MessageBoxOptions& options)
+    {
+        juce::AlertWindow::showAsync (options, nullptr);
+    };
+
     /** Closes an open analyser settings window and, when open is true, opens a new one. */
     void openFftSettingsWindow (bool open);
 
@@ -105,6 +129,13 @@ public:
     std::unique_ptr<juce::PopupMenu> mainMenu, pasteMenu;
     juce::WeakReference<juce::Component> snapshotSettingsWindow, analyserSettingsWindow;
 
+    juce::MenuBarShapeButton presetPrevButton;
+    juce::MenuBarTextButton presetNameButton;
+    juce::MenuBarShapeButton presetNextButton;
+    juce::Array<juce::File> presetFiles;
+    int currentPreset = -1;
+    std::unique_ptr<juce::PopupMenu> presetMenu;
+
     /** Modifier masks of a knob's reset click and fine drag, for the analyser settings window's knobs. */
     int resetModifiers = 0, fineModifiers = 0;
 
@@ -113,6 +144,9 @@ private:
     void connectToUnit (juce::int64 serialNumber);
     void disconnectFromUnit();
     void closeDeviceMenu();
+    int indexOfPreset (const juce::File& file) const;
+    void showSelectedPreset (const juce::String& name);
+    void addPresetFiles (juce::PopupMenu& menu, const juce::File& folder, int& next);
     void openPasteMenu();
 
     /** Deletes a settings window without running its close callback. */

@@ -94,7 +94,8 @@ TEST (MainMenu, EachItemWritesItsValue)
         { MenuBar::snapshotSettingsItem, { "na 45 1" }, {} },
         { MenuBar::snapshotSettingsItem, {}, {} },      // its window is on screen already
         { MenuBar::versionItem, {}, {} },
-        { MenuBar::savePresetFileItem, {}, {} },
+        { MenuBar::savePresetFileItem, {}, { "Save preset" } },
+        { MenuBar::loadPresetFileItem, {}, { "Load preset" } },
         { 0, {}, {} },
     };
 
