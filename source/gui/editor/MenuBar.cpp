@@ -1,4 +1,6 @@
 #include "gui/editor/MenuBar.h"
+
+#include "gui/analyser/HRN_FFT_SettingsWindow.h"
 #include "core/HRNqPluginInstance.h"
 #include "core/HRNqPresetFiles.h"
 #include "gui/editor/HRNqAudioProcessorEditor.h"
@@ -841,12 +843,44 @@ void MenuBar::openFftSettingsWindow (bool open)
 
         if (! open)
         {
-            // The flag says whether the window is on screen: it goes with the window.
-            paramsManager.setNonAutomatableParamValue (this, analyserSettingsWindowOpen, false);
+            // The flag says whether the window is on screen: it goes with the window,
+            // once, however the closing began.
+            if ((bool) paramsManager.getNonAutomatableParamValue (analyserSettingsWindowOpen))
+                paramsManager.setNonAutomatableParamValue (this, analyserSettingsWindowOpen, false);
             analyserSettingsButton.setToggleState (false, juce::dontSendNotification);
         }
     }
 
     if (! open)
         return;
+
+    const auto s = editor.getScale();
+    auto* window = new HRN_FFT_SettingsWindow (paramsManager);
+
+    juce::Component::SafePointer<MenuBar> self (this);
+    window->onCloseButtonClick = [self]
+    {
+        if (self == nullptr)
+            return;
+
+        self->paramsManager.setNonAutomatableParamValue (self.getComponent(), analyserSettingsWindowOpen, false);
+        self->analyserSettingsButton.setToggleState (false, juce::dontSendNotification);
+    };
+
+    auto& settings = window->settingsComponent;
+
+    for (auto* knob : { &settings.resolutionKnob, &settings.speedKnob, &settings.slopeKnob, &settings.zoomKnob })
+    {
+        knob->resetModifiers = resetModifiers;
+        knob->fineModifiers = fineModifiers;
+    }
+
+    // The resolution steps through whole sizes: its fine drag is always Shift.
+    settings.resolutionKnob.fineModifiers = juce::ModifierKeys::shiftModifier;
+
+    analyserSettingsWindow = window;
+
+    window->centreAroundComponent (&editor, juce::roundToInt (720.0f * s), juce::roundToInt (200.0f * s));
+    window->setVisible (true);
+    window->setAlwaysOnTop (true);
 }

@@ -5,6 +5,7 @@
 #include "MessageLoop.h"
 #include "RegistryRecorder.h"
 #include "UiDriver.h"
+#include "gui/analyser/HRN_FFT_SettingsWindow.h"
 
 using namespace ParamData;
 using Log = std::vector<std::string>;
@@ -246,5 +247,44 @@ TEST (SnapshotSettingsWindow, SizeAndLayoutFollowTheScale)
         EXPECT_EQ (content.toggles[4].getButtonText(), "HI BOOST CURVE");
         EXPECT_EQ (settings->getName(), "QV HRN Snapshot Settings");
         EXPECT_TRUE (settings->isAlwaysOnTop());
+    }
+}
+
+TEST (AnalyserSettingsWindow, TheMenuBarSwitchOpensItAtTheWindowScaleAndClosingItClearsItsFlag)
+{
+    qvtest::EditorHarness window;
+    auto& bar = window.editor().menuBar;
+    qvtest::UiDriver ui (window.editor());
+
+    struct Row { double scale; int width, height; };
+
+    for (auto row : { Row { 1.0, 720, 200 }, Row { 1.5, 1080, 300 } })
+    {
+        window.setValue (scaleFactor, row.scale);
+        ui.click (bar.analyserSettingsButton, qvtest::UiDriver::centreOf (bar.analyserSettingsButton));
+        qvtest::pumpMessages (30);
+
+        auto* settings = dynamic_cast<HRN_FFT_SettingsWindow*> (bar.getAnalyserSettingsWindow());
+        ASSERT_NE (settings, nullptr) << row.scale;
+        EXPECT_TRUE ((bool) window.registry().getNonAutomatableParamValue (analyserSettingsWindowOpen));
+        EXPECT_TRUE (bar.analyserSettingsButton.getToggleState());
+        EXPECT_EQ (settings->settingsComponent.getWidth(), row.width);
+        EXPECT_EQ (settings->settingsComponent.getHeight(), row.height);
+        EXPECT_TRUE (settings->isAlwaysOnTop());
+
+        // The knobs take the host's modifier keys; the resolution's fine drag is always Shift.
+        auto& content = settings->settingsComponent;
+        EXPECT_EQ (content.zoomKnob.resetModifiers, bar.resetModifiers);
+        EXPECT_EQ (content.speedKnob.fineModifiers, bar.fineModifiers);
+        EXPECT_EQ (content.resolutionKnob.fineModifiers, (int) juce::ModifierKeys::shiftModifier);
+
+        juce::Component::SafePointer<juce::Component> open (settings);
+        settings->closeButtonPressed();
+        qvtest::pumpMessages (30);
+
+        EXPECT_EQ (open, nullptr);
+        EXPECT_EQ (bar.getAnalyserSettingsWindow(), nullptr);
+        EXPECT_FALSE ((bool) window.registry().getNonAutomatableParamValue (analyserSettingsWindowOpen));
+        EXPECT_FALSE (bar.analyserSettingsButton.getToggleState());
     }
 }
