@@ -12,6 +12,7 @@
 #include "EditorHarness.h"
 #include "gui/analyser/HRN_FFT_SettingsComponent.h"
 #include "MessageLoop.h"
+#include "ParkedPointer.h"
 #include "Screenshot.h"
 #include "XErrorHandler.h"
 
@@ -23,6 +24,7 @@ int main (int argc, char** argv)
     folder.createDirectory();
 
     qvtest::installQuietXErrorHandler();
+    qvtest::parkPointerAwayFromTestWindows();
     juce::ScopedJuceInitialiser_GUI framework;
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
 
@@ -121,6 +123,7 @@ int main (int argc, char** argv)
     save ("all-panels-scale1");
 
     window.setValue (ParamData::scaleFactor, 2.0);
+    qvtest::pumpMessages (400);   // the chart's curves fade in again at a new scale
     save ("all-panels-scale2");
     window.setValue (ParamData::scaleFactor, 1.0);
 
