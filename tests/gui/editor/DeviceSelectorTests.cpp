@@ -161,3 +161,67 @@ TEST (DeviceSelector, AUnitOfAnotherInstanceShowsNoButtonAndTheProcessorCanAskFo
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     window.closeWindow();
 }
+
+TEST (DeviceSelector, TwoInstancesKeepTheirUnitsThroughUnplugAndReplugWhileTheSelectorIsShown)
+{
+    SimulatedHidBus bus;
+    auto unitA = bus.plug (5);
+    auto unitB = bus.plug (6);
+
+    for (auto* unit : { unitA.get(), unitB.get() })
+        unit->setReportInterval (5.0);
+
+    qvtest::EditorHarness window;
+    auto& processor = window.processor();
+    processor.stopTimer();
+    ASSERT_TRUE (qvtest::pumpUntil ([&] { return probed (processor, 2); }, 5000));
+
+    HRNqPluginInstance other;
+    other.stopTimer();
+
+    const auto connected = [] (HRNqPluginInstance& p) { return (bool) p.getParamsManager().getNonAutomatableParamValue (isConnected); };
+    const auto claim = [] (HRNqPluginInstance& p, juce::int64 serial)
+    {
+        p.getParamsManager().setNonAutomatableParamValue (nullptr, connectedDevSn, serial);
+        p.timerCallback();
+    };
+
+    claim (processor, 5);
+    claim (other, 6);
+    ASSERT_TRUE (qvtest::pumpUntil ([&] { return connected (processor) && connected (other); }, 5000));
+
+    auto& bar = window.editor().menuBar;
+
+    for (int round = 0; round < 3; ++round)
+    {
+        bar.openDeviceSelector();
+        ASSERT_NE (bar.deviceMenu, nullptr);
+
+        bus.unplug (*unitA);
+        ASSERT_TRUE (qvtest::pumpUntil ([&] { return ! connected (processor); }, 5000)) << round;
+        EXPECT_TRUE (connected (other)) << round;
+
+        // The claiming timer finds nothing to claim while the unit is away.
+        processor.timerCallback();
+        qvtest::pumpMessages (50);
+        EXPECT_FALSE (connected (processor)) << round;
+
+        bus.plug (unitA);
+        ASSERT_TRUE (qvtest::pumpUntil ([&]
+        {
+            processor.timerCallback();
+            return connected (processor);
+        }, 5000)) << round;
+
+        EXPECT_TRUE (connected (other)) << round;
+        EXPECT_EQ ((juce::int64) valueOf (window, connectedDevSn), 5);
+
+        // A replugged unit joins the end of the list.
+        bar.openDeviceSelector();
+        EXPECT_EQ (readSelector (bar), (std::vector<Row> { { 1, "QV HRNq, connection ID: 6", "DISCONNECT", false, false },
+                                                           { 2, "QV HRNq, connection ID: 5", "DISCONNECT", true, true } })) << round;
+    }
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    window.closeWindow();
+}
