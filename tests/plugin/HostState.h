@@ -31,4 +31,28 @@ inline void setComponentChunk (juce::AudioPluginInstance& p, const juce::MemoryB
     juce::AudioProcessor::copyXmlToBinary (state, hostState);
     p.setStateInformation (hostState.getData(), (int) hostState.getSize());
 }
+
+/** Runs the host's message loop until the instance's state has stayed the same
+    over three turns of 100 ms, or the time runs out. Changes to parameters made
+    by the host or by a state load travel between the host's and the plug-in's
+    message threads for a while after they are made. */
+inline bool waitForStateToSettle (juce::AudioPluginInstance& p, double seconds = 30.0)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+    auto last = componentChunk (p);
+    int unchangedTurns = 0;
+
+    while (juce::Time::getMillisecondCounterHiRes() < deadline)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        auto now = componentChunk (p);
+        unchangedTurns = now == last ? unchangedTurns + 1 : 0;
+        last = std::move (now);
+
+        if (unchangedTurns >= 3)
+            return true;
+    }
+
+    return false;
+}
 } // namespace qvtest

@@ -181,6 +181,7 @@ TEST_F (HostedPlugin, MalformedChunksChangeNothingOrOnlyWhatTheyMayChange)
     for (const auto& c : cases)
     {
         setComponentChunk (*instance, bytesOf (makeState()));
+        ASSERT_TRUE (qvtest::waitForStateToSettle (*instance)) << c.what;
         const auto before = treeIn (componentChunk (*instance));
 
         setComponentChunk (*instance, c.chunk);

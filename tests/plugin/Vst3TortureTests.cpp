@@ -71,23 +71,6 @@ struct HostTorture : HostedPlugin
     std::unique_ptr<qvtest::SessionHost> host;
 };
 
-/** Runs the host's message loop until the instance's state has stayed the same
-    for several turns of the host's timers, after automation stopped. */
-bool stateSettles (juce::AudioPluginInstance& p)
-{
-    auto last = qvtest::componentChunk (p);
-    int unchangedTurns = 0;
-
-    return qvtest::eventuallyWithin (30.0, [&]
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-        auto now = qvtest::componentChunk (p);
-        unchangedTurns = now == last ? unchangedTurns + 1 : 0;
-        last = std::move (now);
-        return unchangedTurns >= 3;
-    });
-}
-
 void fillTone (juce::AudioBuffer<float>& b, double frequency, double sampleRate, juce::int64 firstSample, int numSamples)
 {
     for (int c = 0; c < b.getNumChannels(); ++c)
@@ -453,7 +436,7 @@ TEST_F (HostTorture, StateSurvivesARoundTripWhileProcessingAndAnyBytesAtAnyMomen
 
     // The host still hands its last automation to the plug-in's controller (on a
     // timer of its own); a project loaded after that keeps its values.
-    ASSERT_TRUE (stateSettles (*instance));
+    ASSERT_TRUE (qvtest::waitForStateToSettle (*instance));
     qvtest::setComponentChunk (*instance, saved);
     const auto reloaded = qvtest::componentChunk (*instance);
     const auto reloadedTree = juce::ValueTree::readFromData (reloaded.getData(), reloaded.getSize());
