@@ -120,9 +120,10 @@ TEST (DeviceSelector, ListsTheUnitsAndConnectsAndDisconnects)
     {
         bar.openDeviceSelector();
         const auto rows = readSelector (bar);
-        return rows.size() == 3 && rows[2].lit && rows[1].button == "CONNECT" && rows[1].buttonShown;
+        // The row lights once the claim is made; "IS CONNECTED" follows when the unit has opened.
+        return rows.size() == 3 && rows[2].lit && rows[1].button == "CONNECT" && rows[1].buttonShown
+               && (bool) valueOf (window, isConnected);
     }, 5000)) << ::testing::PrintToString (readSelector (bar));
-    EXPECT_TRUE ((bool) valueOf (window, isConnected));
 
     pressRowOf (bar, 78);
     EXPECT_FALSE ((bool) valueOf (window, shouldBeConnected));
