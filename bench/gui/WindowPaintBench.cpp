@@ -1,5 +1,6 @@
-// Painting the plug-in window once its artwork is cached, and one step of a knob
-// drag from the mouse event to the repainted screen. Needs an X display:
+// Painting the plug-in window once its artwork is cached, one step of a knob drag
+// from the mouse event to the repainted screen, and the message thread's load
+// while a host automates every parameter. Needs an X display:
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" qv_window_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
@@ -9,6 +10,9 @@
 #include "MessageLoop.h"
 #include "UiDriver.h"
 #include "XErrorHandler.h"
+
+#include <sys/resource.h>
+#include <thread>
 
 namespace
 {
@@ -68,10 +72,57 @@ void knobDragStep (benchmark::State& state)
 
     ui.release (knob, centre.translated (0.0f, offset));
 }
+/** CPU time the calling thread has used, in milliseconds. */
+double threadCpuMs()
+{
+    rusage usage {};
+    getrusage (RUSAGE_THREAD, &usage);
+    return (double) (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
+         + (double) (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
+/** The open window on the desktop while another thread, as a host's audio thread
+    would, writes a new value to every parameter but the snapshot selector every
+    5 ms: the share of one core the message thread spends taking the values over
+    and following them on screen. */
+void hostAutomatesEveryParameter (benchmark::State& state)
+{
+    qvtest::EditorHarness window;
+    auto& processor = window.processor();
+    qvtest::pumpMessages (200);
+
+    for (auto _ : state)
+    {
+        std::atomic<bool> writing { true };
+        std::thread host ([&]
+        {
+            juce::Random random (7);
+
+            while (writing)
+            {
+                for (auto* parameter : processor.getParameters())
+                    if (dynamic_cast<juce::QvSnapshotParameter*> (parameter) == nullptr)
+                        parameter->setValue (random.nextFloat());
+
+                std::this_thread::sleep_for (std::chrono::milliseconds (5));
+            }
+        });
+
+        const auto cpuBefore = threadCpuMs();
+        const auto wallBefore = juce::Time::getMillisecondCounterHiRes();
+        qvtest::pumpMessages (2000);
+        const auto share = (threadCpuMs() - cpuBefore) / (juce::Time::getMillisecondCounterHiRes() - wallBefore);
+
+        writing = false;
+        host.join();
+        state.counters["core %"] = 100.0 * share;
+    }
+}
 } // namespace
 
 BENCHMARK (wholeWindowPaint)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
 BENCHMARK (knobDragStep)->Unit (benchmark::kMicrosecond);
+BENCHMARK (hostAutomatesEveryParameter)->Unit (benchmark::kMillisecond)->Iterations (1);
 
 int main (int argc, char** argv)
 {

@@ -23,8 +23,25 @@ void QvMessageThreadHandOff::removeClient (Client& client)
     clients.removeAllInstancesOf (&client);
 }
 
+namespace
+{
+    thread_local int deliveryDepth = 0;
+}
+
+bool QvMessageThreadHandOff::isDelivering() noexcept
+{
+    return deliveryDepth > 0;
+}
+
 void QvMessageThreadHandOff::deliverAll()
 {
+    struct DeliveryScope
+    {
+        DeliveryScope() noexcept    { ++deliveryDepth; }
+        ~DeliveryScope()            { --deliveryDepth; }
+    };
+
+    const DeliveryScope scope;
     // The lock is held while clients are told, so none can be removed (and then
     // destroyed) by another thread meanwhile. A delivery may add or remove
     // clients itself: the length is read again each time.

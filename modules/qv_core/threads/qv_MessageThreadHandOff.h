@@ -59,6 +59,12 @@ public:
     /** Message thread: delivers every pending request now. */
     void deliverAll();
 
+    /** True on the calling thread while it is inside deliverAll(). Many values
+        arrive together then (a host automating several parameters), so a
+        listener with costly work can do it once after the delivery rather than
+        once per value. */
+    static bool isDelivering() noexcept;
+
 private:
     void timerCallback() override;
 

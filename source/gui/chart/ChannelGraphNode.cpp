@@ -37,6 +37,7 @@ ChannelGraphNode::ChannelGraphNode (HRNqParamsManager& registry)
 
 ChannelGraphNode::~ChannelGraphNode()
 {
+    cancelPendingUpdate();
     paintOrder.clear();
     partNodes.clear();
     updateListeners (false);
@@ -138,6 +139,7 @@ void ChannelGraphNode::recallAllParams()
 //==============================================================================
 void ChannelGraphNode::recalculatePath()
 {
+    cancelPendingUpdate();
     const auto count = (int) (curveDb.getSize() / sizeof (float));
 
     if (count == 0)
@@ -332,6 +334,14 @@ void ChannelGraphNode::paramValueChanged (int id, float value)
             return;     // GAIN does not enter the chart
     }
 
+    if (juce::QvMessageThreadHandOff::isDelivering())
+        triggerAsyncUpdate();
+    else
+        recalculatePath();
+}
+
+void ChannelGraphNode::handleAsyncUpdate()
+{
     recalculatePath();
 }
 

@@ -12,10 +12,15 @@
     the band curves of its six part nodes (its children), with their handles on
     top. The band under the mouse is painted last; while no band is under it,
     the total curve is highlighted. With ENGAGE off the total is flat at 0 dB.
+
+    Every band's value enters the total, so host automation of many parameters
+    would recompute it once per value: changes handed over from the host in one
+    delivery are drawn once, just after it.
 */
 class ChannelGraphNode : public GraphMainNode,
                          public juce::QvParamsManager::AutomatableParamListener,
-                         public juce::QvParamsManager::NonAutomatableParamListener
+                         public juce::QvParamsManager::NonAutomatableParamListener,
+                         private juce::AsyncUpdater
 {
 public:
     explicit ChannelGraphNode (HRNqParamsManager& registry);
@@ -50,6 +55,7 @@ public:
     HRNqParamsManager* paramsManager;
 
 private:
+    void handleAsyncUpdate() override;
     void updateTargets();
     int filterState (int engageId, int slopeId) const;
     void applyAllBandsToModel();

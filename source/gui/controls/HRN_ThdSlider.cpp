@@ -177,7 +177,7 @@ void HRN_ThdSlider::paramValueChanged (int id, float value)
 
     setValue (value, juce::dontSendNotification);
     showValueText();
-    renderKnob();
+    invalidateKnob();
 }
 
 void HRN_ThdSlider::nonAutomatableParamValueChanged (int id, juce::var value)
@@ -197,12 +197,12 @@ void HRN_ThdSlider::nonAutomatableParamValueChanged (int id, juce::var value)
         setValue (getValue(), juce::sendNotificationAsync);
 
     showValueText();
-    renderKnob();
+    invalidateKnob();
 }
 
 void HRN_ThdSlider::valueChanged()
 {
-    renderKnob();
+    invalidateKnob();
 }
 
 //==============================================================================
@@ -224,11 +224,18 @@ void HRN_ThdSlider::resized()
 
     const auto r = 0.28f * (float) juce::jmin (w, h);
     metalDisc = makeMetalDisc (juce::roundToInt (2.0f * r), r);
-    renderKnob();
+    invalidateKnob();
+}
+
+void HRN_ThdSlider::invalidateKnob()
+{
+    knobIsStale = true;
+    repaint();
 }
 
 void HRN_ThdSlider::renderKnob()
 {
+    knobIsStale = false;
     const auto w = getWidth();
     const auto h = getHeight();
 
@@ -309,12 +316,13 @@ void HRN_ThdSlider::renderKnob()
     soft.drawInnerShadowForPath (g, top);
     g.setColour (juce::Colours::black);
     g.strokePath (top, juce::PathStrokeType (0.018f * r));
-
-    repaint();
 }
 
 void HRN_ThdSlider::paint (juce::Graphics& g)
 {
+    if (knobIsStale)
+        renderKnob();
+
     if (knobImage.isValid())
         g.drawImageAt (knobImage, 0, 0);
 }

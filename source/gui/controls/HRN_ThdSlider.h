@@ -46,11 +46,16 @@ public:
     int paramId;
 
 private:
+    /** Asks for the knob to be drawn again at the next paint: a host automating
+        the value faster than the screen refreshes costs one drawing per frame. */
+    void invalidateKnob();
+
     /** Draws the knob for the current value and size into the picture paint shows. */
     void renderKnob();
     void showValueText();
 
     juce::Image knobImage, metalDisc;
+    bool knobIsStale = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HRN_ThdSlider)
 };

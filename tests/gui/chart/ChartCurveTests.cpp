@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ChartWindow.h"
+#include "MessageLoop.h"
 #include "PassiveNetworkReference.h"
 #include "curve/CppDrawFunctions.h"
 
@@ -112,6 +113,41 @@ TEST_F (ChartCurves, TotalIsHighPassTimesLowPassTimesThePassiveNetwork)
                                 + passiveDb (row.passive, hz);
             EXPECT_NEAR (channel.getCurve()[column], expected, 0.02) << row.name << ", column " << column << " (" << hz << " Hz)";
         }
+    }
+}
+
+TEST_F (ChartCurves, AHostWritingManyParametersAtOnceGetsTheTotalOfItsLastValues)
+{
+    // Written as a host writes them from its audio thread: the values wait for
+    // the message thread, and the chart takes all of them over in one go.
+    const auto hostWrites = [this] (const std::vector<std::pair<int, float>>& values)
+    {
+        for (auto [id, physical] : values)
+        {
+            auto* parameter = chart.processor().getParameters()[id];
+
+            if (auto* choice = dynamic_cast<juce::QvDawParameterChoice*> (parameter))
+                parameter->setValue (physical / (float) (choice->getNumSteps() - 1));
+            else
+                parameter->setValue ((float) dynamic_cast<juce::QvDawParameter&> (*parameter).getRange().convertTo0to1 (physical));
+        }
+    };
+
+    set ({ { engage, 1 } });
+    hostWrites ({ { hpfEngage, 1 }, { hpfSlope, 0 }, { hpfFrequency, 100 }, { lpfEngage, 1 }, { lpfSlope, 1 }, { lpfFrequency, 5000 },
+                  { loBoost, 7 }, { loHz, 2 }, { hiCut, 4 }, { hiCutKHz, 1 } });
+    hostWrites ({ { hpfSlope, 1 }, { hpfFrequency, 250 }, { lpfSlope, 0 }, { lpfFrequency, 20000 }, { loBoost, 0 }, { loCut, 10 },
+                  { loHz, 3 }, { hiCut, 0 }, { hiBoost, 8 }, { hiBoostCurve, 3.2f }, { hiBoostKHz, 8 } });
+    juce::SharedResourcePointer<juce::QvMessageThreadHandOff>()->deliverAll();
+    qvtest::pumpMessages (50);
+
+    const PassiveSettings passive { 0, 10, 100, 8, 3.2f, 20000, 0, 10000 };
+
+    for (auto column : probeColumns)
+    {
+        const auto hz = hzOfColumn (column);
+        const auto expected = sectionDb (true, 250, 2, hz) + sectionDb (false, 20000, 1, hz) + passiveDb (passive, hz);
+        EXPECT_NEAR (channel.getCurve()[column], expected, 0.02) << "column " << column << " (" << hz << " Hz)";
     }
 }
 
