@@ -42,6 +42,7 @@ void QvMessageThreadHandOff::deliverAll()
     };
 
     const DeliveryScope scope;
+
     // The lock is held while clients are told, so none can be removed (and then
     // destroyed) by another thread meanwhile. A delivery may add or remove
     // clients itself: the length is read again each time.
