@@ -391,24 +391,26 @@ TEST (AnalyserViewOnScreen, TheDisplayRefreshDrivesTheCurvesWhileTheAnalyserIsOn
     juce::MidiBuffer midi;
     long position = 0;
 
-    const auto playFor = [&] (int milliseconds)
+    const auto risen = [&]
     {
-        // Real time: one block per 10.7 ms, while the window's own refresh runs.
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-        while (juce::Time::getMillisecondCounter() < end)
-        {
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < blockSize; ++i)
-                    block.setSample (c, i, 0.5f * std::sin (0.13f * (float) (position + i)));
-
-            processor.processBlock (block, midi);
-            position += blockSize;
-            qvtest::pumpMessages (10);
-        }
+        return processor.getFftProcessor().guiFramesFlowing && view.chartBuilder.paths[0].getBounds().getY() < 60.0f;
     };
 
-    playFor (800);
+    // Real time: one block per 10.7 ms, while the window's own refresh runs,
+    // until the curve has risen (a loaded machine may take longer than 800 ms).
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
+
+    while (! risen() && juce::Time::getMillisecondCounter() < end)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+                block.setSample (c, i, 0.5f * std::sin (0.13f * (float) (position + i)));
+
+        processor.processBlock (block, midi);
+        position += blockSize;
+        qvtest::pumpMessages (10);
+    }
+
     EXPECT_TRUE (view.isPumping());
     EXPECT_TRUE (processor.getFftProcessor().guiFramesFlowing);
     EXPECT_LT (view.chartBuilder.paths[0].getBounds().getY(), 60.0f);
