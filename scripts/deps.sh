@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config ccache patch
     juce-modules-source
-    libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev
+    libfreetype-dev libfontconfig1-dev libx11-dev libxtst-dev libxrandr-dev libxinerama-dev libxcursor-dev
     libxext-dev libxcomposite-dev libxrender-dev libasound2-dev libgl1-mesa-dev
     libgtest-dev libbenchmark-dev libhidapi-dev libudev-dev libfftw3-dev
     fonts-crosextra-carlito fonts-lato fonts-dancingscript

@@ -110,8 +110,10 @@ void HRNqParamsManager::createParameters()
             }
 
             case continuousParam:
-                // Built before "QUANTIZE KNOBS" exists, so the host always sees the quantised ranges.
-                parameter = new juce::QvDawParameter (*this, id, name, getRangeForId (id), defaultValue, versionHints[id]);
+                // The host keeps the finest value a knob can hold; quantising is a
+                // property of the window's controls. The normalised mapping is the
+                // same either way, so saved projects and automation keep their values.
+                parameter = new juce::QvDawParameter (*this, id, name, getQuantizedRangeForId (id, false), defaultValue, versionHints[id]);
                 break;
         }
 
@@ -254,6 +256,16 @@ void HRNqParamsManager::cancelPendingSnapshotRecall()
 //==============================================================================
 void HRNqParamsManager::setStateInformation (const void* data, int sizeInBytes, bool isPreset)
 {
+    loadState (data, sizeInBytes, isPreset, false);
+}
+
+void HRNqParamsManager::loadHostState (const void* data, int sizeInBytes)
+{
+    loadState (data, sizeInBytes, false, true);
+}
+
+void HRNqParamsManager::loadState (const void* data, int sizeInBytes, bool isPreset, bool fromHost)
+{
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
@@ -269,13 +281,25 @@ void HRNqParamsManager::setStateInformation (const void* data, int sizeInBytes, 
     if (isRegistryThread())
     {
         applyPendingStates();   // states loaded earlier from other threads go first
-        applyState (*changes);
+        applyState (*changes, fromHost);
         return;
     }
 
     {
         const juce::SpinLock::ScopedLockType lock (savedStateLock);
-        pendingStates.push_back (std::move (*changes));
+        pendingStates.push_back ({ std::move (*changes), fromHost });
+    }
+
+    // The host reads its parameters back as soon as this returns, long before the
+    // message thread applies the state: they take the values the state will give
+    // them now, and applying it later tells the host nothing.
+    if (fromHost)
+    {
+        const auto content = getSavedState();
+
+        for (int id = 0; id < getNumParams(); ++id)
+            if (auto* parameter = dynamic_cast<juce::QvDawParameter*> (getHostParameter (id)))
+                parameter->storeLoadedValue (content.snapshots[content.currentSnapshot][id]);
     }
 
     pendingStateApplier.triggerAsyncUpdate();
@@ -291,7 +315,7 @@ HRNqHostState::Content HRNqParamsManager::getSavedState() const
     content.currentSnapshot = presetManager.currentSnapshot;
 
     for (const auto& pending : pendingStates)
-        pending.applyTo (content);
+        pending.changes.applyTo (content);
 
     return content;
 }
@@ -305,7 +329,7 @@ void HRNqParamsManager::applyPendingStates()
 
     for (;;)
     {
-        std::optional<HRNqHostState::Changes> next;
+        std::optional<PendingState> next;
 
         {
             const juce::SpinLock::ScopedLockType lock (savedStateLock);
@@ -316,7 +340,7 @@ void HRNqParamsManager::applyPendingStates()
             next = pendingStates.front();
         }
 
-        applyState (*next);
+        applyState (next->changes, next->fromHost);
 
         // Only now, so getSavedState never sees the state half applied and not pending.
         const juce::SpinLock::ScopedLockType lock (savedStateLock);
@@ -324,8 +348,14 @@ void HRNqParamsManager::applyPendingStates()
     }
 }
 
-void HRNqParamsManager::applyState (const HRNqHostState::Changes& changes)
+void HRNqParamsManager::applyState (const HRNqHostState::Changes& changes, bool fromHost)
 {
+    // The host has what it loaded already; hearing it back would be edits it never made.
+    std::optional<ScopedHostSilence> silence;
+
+    if (fromHost)
+        silence.emplace (*this);
+
     {
         const juce::SpinLock::ScopedLockType lock (savedStateLock);
 
@@ -354,6 +384,11 @@ void HRNqParamsManager::applyState (const HRNqHostState::Changes& changes)
     for (int id = 0; id < numNonAutomatableParams; ++id)
         if (const auto& setting = changes.settings[id]; setting && getNonAutomatableParamValue (id) != *setting)
             setNonAutomatableParamValue (nullptr, id, *setting);
+
+    // Selecting the snapshot scheduled its recall, which would only set the values
+    // just set from the same row again, and would reach the host after the load.
+    if (fromHost)
+        cancelPendingUpdate();
 }
 
 void HRNqParamsManager::handleAsyncUpdate()

@@ -56,6 +56,12 @@ public:
     */
     void setStateInformation (const void* data, int sizeInBytes, bool isPreset);
 
+    /** Loads the host's own state, as setStateInformation does, except that the
+        host hears nothing of it: when this returns, on whatever thread, every host
+        parameter already reads its loaded value, and applying the state (the
+        snapshot recall included) sends the host no edit and no gesture. */
+    void loadHostState (const void* data, int sizeInBytes);
+
     /** What a host state written now holds; any thread. States loaded from other
         threads that the message thread has not applied yet are included. */
     HRNqHostState::Content getSavedState() const;
@@ -86,7 +92,8 @@ private:
     void recallSnapshot (int index);
     void copyToClipboard();
     void pasteFromClipboard (bool toEverySnapshot);
-    void applyState (const HRNqHostState::Changes& changes);
+    void loadState (const void* data, int sizeInBytes, bool isPreset, bool fromHost);
+    void applyState (const HRNqHostState::Changes& changes, bool fromHost);
     void applyPendingStates();
     void keepSavedSetting (int id);
 
@@ -109,7 +116,13 @@ private:
     // states loaded from other threads that wait for the message thread.
     mutable juce::SpinLock savedStateLock;
     juce::var savedSettings[ParamData::numNonAutomatableParams];
-    std::vector<HRNqHostState::Changes> pendingStates;
+    struct PendingState
+    {
+        HRNqHostState::Changes changes;
+        bool fromHost = false;
+    };
+
+    std::vector<PendingState> pendingStates;
     PendingStateApplier pendingStateApplier { *this };
     bool applyingPendingStates = false;
 

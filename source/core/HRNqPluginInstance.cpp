@@ -278,7 +278,7 @@ void HRNqPluginInstance::getCurrentProgramStateInformation (juce::MemoryBlock& d
 
 void HRNqPluginInstance::setStateInformation (const void* data, int sizeInBytes)
 {
-    paramsManager.setStateInformation (data, sizeInBytes, false);
+    paramsManager.loadHostState (data, sizeInBytes);
 }
 
 void HRNqPluginInstance::setCurrentProgramStateInformation (const void* data, int sizeInBytes)

@@ -70,7 +70,7 @@ TEST_F (HostParameters, TextConversions)
 
     for (auto c : { Case { hpfFrequency, 0.0f, "20.00" }, Case { gain, 0.5f, "0.00" }, Case { snapshot, 1.0f, "32" },
                     Case { loHz, 0.4f, "30" }, Case { hpfSlope, 1.0f, "24db/oct" }, Case { engage, 0.0f, "OFF" },
-                    Case { loBoost, 0.333f, "3.20" }, Case { makeup, 0.0f, "-10.00" } })
+                    Case { loBoost, 0.3f, "3.00" }, Case { hiCut, 0.33f, "3.30" }, Case { makeup, 0.0f, "-10.00" } })
         EXPECT_EQ (param (c.id).getText (c.normalised, 2), c.text) << paramName[c.id];
 
     struct Parse { int id; const char* text; float normalised; };
@@ -92,7 +92,7 @@ TEST_F (HostParameters, HostWritesReachTheRegistryOnceOnTheMessageThread)
     {
         param (loHz).setValue (0.4f);
         param (loHz).setValue (0.4f);
-        param (loBoost).setValue (0.333f);
+        param (loBoost).setValue (0.3f);
     });
     hostThread.join();
 
@@ -102,7 +102,7 @@ TEST_F (HostParameters, HostWritesReachTheRegistryOnceOnTheMessageThread)
 
     EXPECT_EQ (watcher.valuesOf (loHz).size(), 1u);
     EXPECT_FLOAT_EQ (registry.getParamValue (loHz), 1.0f);
-    EXPECT_FLOAT_EQ (registry.getParamValue (loBoost), 3.2f);
+    EXPECT_FLOAT_EQ (registry.getParamValue (loBoost), 3.0f);   // between two detents of a quantised knob
 
     // The host's own change is not reported back to the host.
     EXPECT_TRUE (host.values.empty());
@@ -167,7 +167,7 @@ TEST_F (HostParameters, RegistryChangesReachTheHostSnappedWithGestures)
 
     ASSERT_EQ (host.values.size(), 1u);
     EXPECT_EQ (host.values[0].first, gain);
-    EXPECT_FLOAT_EQ (host.values[0].second, 0.5625f);   // the host's step is 1 dB
+    EXPECT_FLOAT_EQ (host.values[0].second, 0.53125f);   // the host keeps the finest value, not whole dB
     EXPECT_FLOAT_EQ (registry.getParamValue (gain), 0.5f);
     EXPECT_EQ (host.gestures, (std::vector<std::pair<int, bool>> { { gain, true }, { gain, false } }));
 
@@ -178,6 +178,38 @@ TEST_F (HostParameters, RegistryChangesReachTheHostSnappedWithGestures)
     EXPECT_TRUE (watcher.events.empty());
     registry.removeParamListener (&watcher, gain);
 }
+TEST_F (HostParameters, HostValuesThatAreNoNumberAreRefused)
+{
+    // A host that writes NaN or infinity changes nothing: not the registry, the
+    // snapshot row, the saved state or what the host reads back.
+    const float notNumbers[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity() };
+
+    for (auto id : { gain, hpfFrequency, lpfFrequency, thd, makeup, loBoost, hpfSlope, engage })
+    {
+        for (auto bad : notNumbers)
+        {
+            SCOPED_TRACE (testing::Message() << paramName[id] << " given " << bad);
+            auto& p = dynamic_cast<juce::QvDawParameter&> (param (id));
+            const auto before = p.getValue();
+            const auto registryBefore = registry.getParamValue (id);
+
+            p.setValue (bad);
+            qvtest::pumpUntil ([&] { return ! p.isDeliveryPending(); });
+
+            EXPECT_EQ (p.getValue(), before);
+            EXPECT_EQ (registry.getParamValue (id), registryBefore);
+            EXPECT_EQ (registry.getPresetManager().snapshots[registry.getPresetManager().currentSnapshot][id], registryBefore);
+            EXPECT_EQ (registry.getSavedState().snapshots[0][id], registryBefore);
+        }
+    }
+
+    // A finite value still arrives.
+    param (gain).setValue (0.75f);
+    qvtest::pumpUntil ([&] { return registry.getParamValue (gain) == 4.0f; });
+    EXPECT_FLOAT_EQ (registry.getParamValue (gain), 4.0f);
+}
+
 TEST_F (HostParameters, HostValuesSelectTheChoiceTheHostShows)
 {
     // A host value between two choices selects the one the host prints; switches

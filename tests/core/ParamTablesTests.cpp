@@ -144,9 +144,9 @@ TEST (ParamTables, RangeFollowsKnobQuantising)
     registry.setNonAutomatableParamValue (nullptr, quantizeKnobs, true);
     EXPECT_DOUBLE_EQ (registry.getRangeForId (gain).interval, 1.0);
 
-    // The host parameters were made while no setting existed, so they stay quantised.
+    // The host parameter keeps the finest steps whatever the window's knobs do.
     auto* hostGain = dynamic_cast<juce::QvDawParameter*> (registry.getHostParameter (gain));
     ASSERT_NE (hostGain, nullptr);
-    EXPECT_DOUBLE_EQ (hostGain->getRange().interval, 1.0);
+    EXPECT_DOUBLE_EQ (hostGain->getRange().interval, 0.1);
 }
 } // namespace

@@ -93,6 +93,49 @@ TEST_F (HostedPlugin, ParametersInIdOrderWithNamesTextsAndDefaults)
         EXPECT_EQ (params[i]->getName (100), "Bypass");
 }
 
+TEST_F (HostedPlugin, HostValuesBetweenDetentsAreKeptAndShownAsTheyAre)
+{
+    // The window's knobs can hold any tenth (quantising is off by default); the
+    // host keeps such a value, prints it and stores it with the project.
+    struct Case { int id; float normalised; float physical; const char* text; };
+    const Case cases[] = {
+        { 1, 0.3f, 3.0f, "3.00" },            // LO BOOST: detents 2.6 and 3.2
+        { 2, 0.47f, 4.7f, "4.70" },           // LO CUT
+        { 4, 0.17f, 1.7f, "1.70" },           // HI BOOST CURVE
+        { 5, 0.16f, 1.6f, "1.60" },           // HI BOOST
+        { 7, 0.33f, 3.3f, "3.30" },           // HI CUT: the unit's own detent between 2.9 and 3.7
+        { gain, 0.65625f, 2.5f, "2.50" },
+        { gain, 0.9625f, 7.4f, "7.40" },
+    };
+
+    auto& params = instance->getParameters();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << expectedNames[c.id] << " at " << c.normalised);
+        auto* p = params[c.id];
+        p->setValue (c.normalised);
+        EXPECT_EQ (p->getText (p->getValue(), 100), c.text);
+
+        // The plug-in holds what the host set: the saved state says so.
+        auto held = [&]
+        {
+            const auto chunk = qvtest::componentChunk (*instance);
+            const auto state = juce::ValueTree::readFromData (chunk.getData(), chunk.getSize());
+            return (float) (double) state.getChild (0).getChild (c.id)["VALUE"];
+        };
+
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000.0;
+
+        while (std::abs (held() - c.physical) > 1.0e-4f && juce::Time::getMillisecondCounterHiRes() < deadline)
+            runHostMessages (10);
+
+        EXPECT_NEAR (held(), c.physical, 1.0e-4f);
+        EXPECT_FLOAT_EQ (p->getValue(), c.normalised);
+        EXPECT_EQ (p->getText (p->getValue(), 100), c.text);
+    }
+}
+
 TEST_F (HostedPlugin, StereoBusesAndAProcessedBlock)
 {
     ASSERT_EQ (instance->getBusCount (true), 1);
@@ -287,13 +330,15 @@ struct LoadedCode
 
 /** Where the trapped calls of the audio thread came from: each distinct place
     in the bundle (its innermost functions on the stack) with its count, and
-    whether it is the plug-in's. Filled inside the trap, so it allocates nothing.
+    whether it counts against the bundle. Filled inside the trap, so it
+    allocates nothing.
 
-    A call belongs to the plug-in when a function of ours is on the stack, or
-    when it comes from anywhere in the bundle but the framework's own places in
-    the VST3 client (a function of ours that ends in a tail call leaves no frame,
-    so the framework's places are listed rather than guessed). Calls made by the
-    host's own code are not the plug-in's business and are left out. */
+    Every heap call from the bundle counts, the framework's VST3 client
+    included. A lock counts when a function of ours is on the stack, or when it
+    comes from anywhere in the bundle but the framework's own lock places (a
+    function of ours that ends in a tail call leaves no frame, so those places
+    are listed rather than guessed). Calls made by the host's own code are not
+    the plug-in's business and are left out. */
 struct AudioThreadCallLog
 {
     static constexpr int maxSites = 64, framesShown = 3;
@@ -308,10 +353,10 @@ struct AudioThreadCallLog
 
     AudioThreadCallLog (const qvtest::BundleSymbols& s) : symbols (s) {}
 
-    /** The framework's own heap and lock calls inside the process call (JUCE 7.0.5's
-        VST3 client): the callback lock and a copy of each input bus's channel map
-        around every block, and the listener locks of every automated parameter. */
-    static bool isFrameworksOwnPlace (const qvtest::BundleSymbols::Function& innermost)
+    /** The framework's own locks inside the process call (JUCE 7.0.5's VST3
+        client): the callback lock around every block and the listener locks of
+        every automated parameter, uncontended by design. */
+    static bool isFrameworksOwnLockPlace (const qvtest::BundleSymbols::Function& innermost)
     {
         return innermost.name.contains ("juce::JuceVST3Component::processAudio<")
             || innermost.name.startsWith ("juce::AudioProcessorParameter::sendValueChangedMessageToListeners(");
@@ -357,7 +402,8 @@ struct AudioThreadCallLog
         if (shown == 0)
             return;
 
-        site.plugins = site.plugins || ! (site.byLoader || isFrameworksOwnPlace (*site.frames[0]));
+        site.plugins = site.plugins
+                        || ! (site.byLoader || (kind == qvtest::TrappedCall::lock && isFrameworksOwnLockPlace (*site.frames[0])));
 
         for (int k = 0; k < log.numSites; ++k)
         {
@@ -521,7 +567,7 @@ bool expectNoHeapOrLockCallsOfOursOnTheAudioThread (juce::AudioPluginInstance& i
     audioThread.join();
     instance.releaseResources();
 
-    std::cout << "Audio-thread calls made by the framework inside the plug-in's process call:\n"
+    std::cout << "Audio-thread locks taken by the framework inside the plug-in's process call:\n"
               << log.describe (false) << std::flush;
 
     EXPECT_EQ (log.count (true), 0) << log.describe (true);

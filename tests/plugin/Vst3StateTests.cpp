@@ -124,7 +124,7 @@ TEST_F (HostedPlugin, AProjectSavedAndReopenedRestoresEverySnapshotAndSetting)
     const auto& params = instance->getParameters();
     auto shows = [] (juce::AudioProcessorParameter* p, const juce::String& text) { return p->getText (p->getValue(), 100) == text; };
     EXPECT_TRUE (eventually ([&] { return shows (params[snapshotId], "6"); }));
-    EXPECT_EQ (params[9]->getText (params[9]->getValue(), 100), juce::String (std::round (cellValue (5, 9)), 2));
+    EXPECT_EQ (params[9]->getText (params[9]->getValue(), 100), juce::String (cellValue (5, 9), 2));   // GAIN to the tenth
     EXPECT_EQ (params[3]->getText (params[3]->getValue(), 100), juce::StringArray ({ "20", "30", "60", "100" })[(int) cellValue (5, 3)]);
 
     // The whole host state, as the host keeps it, opens a new instance the same way.
@@ -139,6 +139,119 @@ TEST_F (HostedPlugin, AProjectSavedAndReopenedRestoresEverySnapshotAndSetting)
 
     for (int id = 0; id < numParams; ++id)
         EXPECT_TRUE (eventually ([&] { return reopened->getParameters()[id]->getValue() == params[id]->getValue(); })) << id;
+}
+
+/** Counts what reaches the host from the parameters: gesture starts and ends,
+    which only the plug-in makes, from the start; value changes (a value other
+    than the one last read) once armed, since the host itself reads every value
+    back while it loads a state. */
+struct HostSideCounter : juce::AudioProcessorParameter::Listener
+{
+    explicit HostSideCounter (const juce::Array<juce::AudioProcessorParameter*>& p) : params (p)
+    {
+        for (auto* param : params)
+            param->addListener (this);
+    }
+
+    ~HostSideCounter() override
+    {
+        for (auto* param : params)
+            param->removeListener (this);
+    }
+
+    void arm()
+    {
+        lastValues.clear();
+
+        for (auto* param : params)
+            lastValues.push_back (param->getValue());
+
+        armed = true;
+    }
+
+    void parameterValueChanged (int index, float value) override
+    {
+        if (armed && index < (int) lastValues.size() && value != lastValues[(size_t) index])
+        {
+            ++valueChanges;
+            lastValues[(size_t) index] = value;
+        }
+    }
+
+    void parameterGestureChanged (int, bool) override
+    {
+        ++gestures;
+    }
+
+    const juce::Array<juce::AudioProcessorParameter*>& params;
+    std::vector<float> lastValues;
+    bool armed = false;
+    int valueChanges = 0, gestures = 0;
+};
+
+TEST_F (HostedPlugin, ALoadedStateIsInPlaceWhenTheLoadReturnsAndTheHostHearsNothingOfItLater)
+{
+    // Row 5, which the state selects, with values that all differ from the
+    // defaults, several of them between two detents of a quantised knob.
+    struct Loaded { float physical, normalised; };
+    const Loaded loaded[numParams] = {
+        { 0, 0 }, { 3.0f, 0.3f }, { 4.7f, 0.47f }, { 2, 2.0f / 3.0f }, { 1.7f, 0.17f }, { 1.6f, 0.16f },
+        { 4, 4.0f / 9.0f }, { 3.3f, 0.33f }, { 1, 0.5f }, { 7.4f, 15.4f / 16.0f }, { 100, 80.0f / 230.0f },
+        { 1, 1 }, { 5, 5.0f / 31.0f }, { 0, 0 }, { 5000, 4000.0f / 19000.0f }, { 1, 1 }, { 0, 0 },
+        { 25, 0.25f }, { 3, 0.65f } };
+
+    auto state = makeState();
+
+    for (int id = 0; id < numParams; ++id)
+        state.getChild (5).getChild (id).setProperty ("VALUE", (double) loaded[id].physical, nullptr);
+
+    instance->prepareToPlay (48000.0, 256);
+    const auto& params = instance->getParameters();
+    HostSideCounter host (params);
+
+    // No window has been shown, so the plug-in runs its messages on a thread of
+    // its own and this load arrives off the plug-in's message thread.
+    setComponentChunk (*instance, bytesOf (state));
+
+    for (int id = 0; id < numParams; ++id)
+        EXPECT_NEAR (params[id]->getValue(), loaded[id].normalised, 1.0e-5f) << "right after the load, id " << id;
+
+    host.arm();
+
+    // The plug-in applies the load on its message thread a moment later: the
+    // high-pass it engages (100 Hz, 12 dB/oct) then takes a 30 Hz tone down
+    // about 20 dB.
+    juce::AudioBuffer<float> block (2, 256);
+    juce::MidiBuffer midi;
+    juce::int64 position = 0;
+
+    auto applied = [&]
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < 256; ++i)
+                block.setSample (channel, i, 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 30.0 * (double) (position + i) / 48000.0));
+
+        position += 256;
+        instance->processBlock (block, midi);
+        return block.getMagnitude (0, 0, 256) < 0.5f * juce::Decibels::decibelsToGain (-12.0f);
+    };
+
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 20000.0;
+
+    while (! applied() && juce::Time::getMillisecondCounterHiRes() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    ASSERT_LT (block.getMagnitude (0, 0, 256), 0.5f * juce::Decibels::decibelsToGain (-12.0f)) << "the load was never applied";
+
+    // Whatever applying it sends comes within a few turns of both message loops.
+    ASSERT_TRUE (qvtest::waitForStateToSettle (*instance));
+    instance->releaseResources();
+
+    EXPECT_EQ (host.valueChanges, 0);
+    EXPECT_EQ (host.gestures, 0);
+
+    for (int id = 0; id < numParams; ++id)
+        EXPECT_NEAR (params[id]->getValue(), loaded[id].normalised, 1.0e-5f) << "once applied, id " << id;
 }
 
 TEST_F (HostedPlugin, StatesOfTheOlderBuildLoad)

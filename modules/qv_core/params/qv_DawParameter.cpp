@@ -39,10 +39,22 @@ void QvDawParameter::setMeta (bool shouldBeMeta) noexcept
 
 void QvDawParameter::setValue (float newValue)
 {
+    // A host's value is outside input: one that is no number would reach the
+    // registry, the snapshots, the saved state and the unit, so it is refused.
+    if (! std::isfinite (newValue))
+        return;
+
+    newValue = jlimit (0.0f, 1.0f, newValue);
+
     // Host automation arrives here on the audio thread: only atomics are touched.
     // Several host writes before the message thread looks become one registry change.
     if (value.exchange (newValue) != newValue)
         requestDelivery();
+}
+
+void QvDawParameter::storeLoadedValue (float physicalValue) noexcept
+{
+    value.store (normaliseSnapped (range, (double) physicalValue));
 }
 
 double QvDawParameter::toPhysical (float normalisedValue) const
@@ -84,16 +96,30 @@ void QvDawParameter::paramValueChanged (int, float newValue)
     const auto normalised = normaliseSnapped (range, (double) newValue);
     value.store (normalised);
 
+    if (owner.isHostNotificationSuspended())
+        return;
+
     // Passes through setValue, which finds the value unchanged and requests nothing.
     setValueNotifyingHost (normalised);
 }
 
 void QvDawParameter::paramGestureChanged (int, bool starting)
 {
+    // A gesture opened before the host was silenced still gets its end, and one
+    // opened while it was silent never sends one.
     if (starting)
-        beginChangeGesture();
-    else
+    {
+        if (! owner.isHostNotificationSuspended() && ! hostGestureOpen)
+        {
+            hostGestureOpen = true;
+            beginChangeGesture();
+        }
+    }
+    else if (hostGestureOpen)
+    {
+        hostGestureOpen = false;
         endChangeGesture();
+    }
 }
 
 } // namespace juce

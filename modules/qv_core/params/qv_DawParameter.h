@@ -10,7 +10,8 @@ namespace juce
     registry's hand-off (which the registry enrols it in once the processor is
     built), so a write never locks, allocates or posts a message;
     registry changes made by anybody else are snapped, normalised and reported
-    to the host, and registry gestures become host edit gestures.
+    to the host, and registry gestures become host edit gestures, except while
+    the registry keeps the host out of a state the host loaded itself.
 */
 class QvDawParameter : public AudioProcessorParameter,
                        public QvMessageThreadHandOff::Client,
@@ -51,6 +52,11 @@ public:
         table position). */
     virtual double toPhysical (float normalisedValue) const;
 
+    /** Any thread: makes the parameter read a physical value that a loaded state
+        is about to give the registry, without telling the host or the registry.
+        Hosts read the parameters back as soon as their state call returns. */
+    void storeLoadedValue (float physicalValue) noexcept;
+
     //==============================================================================
     void paramValueChanged (int id, float value) override;
     void paramGestureChanged (int id, bool starting) override;
@@ -70,6 +76,7 @@ private:
     const String label;
     const Category category = genericParameter;
     bool meta = false;
+    bool hostGestureOpen = false;   // message thread
     const int32 decimalPlaces = 2;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvDawParameter)

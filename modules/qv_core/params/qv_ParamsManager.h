@@ -125,6 +125,24 @@ public:
     int getGestureCount (int id) const noexcept;
 
     //==============================================================================
+    /** While one lives (message thread), the host parameters follow every change
+        but tell the host nothing: no edits and no gestures. For a state the host
+        itself loaded, which the host reads back from the parameters. */
+    class ScopedHostSilence
+    {
+    public:
+        explicit ScopedHostSilence (QvParamsManager& r) noexcept : registry (r)  { ++registry.hostSilence; }
+        ~ScopedHostSilence() noexcept                                           { --registry.hostSilence; }
+
+    private:
+        QvParamsManager& registry;
+        JUCE_DECLARE_NON_COPYABLE (ScopedHostSilence)
+    };
+
+    /** True while a ScopedHostSilence lives. */
+    bool isHostNotificationSuspended() const noexcept   { return hostSilence > 0; }
+
+    //==============================================================================
     /** The process-wide hand-off that brings values made on other threads to the
         message thread. */
     QvMessageThreadHandOff& getHandOff() noexcept       { return *handOff; }
@@ -160,6 +178,7 @@ protected:
 private:
     SharedResourcePointer<QvMessageThreadHandOff> handOff;
     std::atomic<bool> constructionFinished { false };
+    int hostSilence = 0;
     mutable std::atomic<int> callsOffMessageThread { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvParamsManager)

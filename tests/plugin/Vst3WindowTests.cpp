@@ -1,0 +1,213 @@
+#include "HostState.h"
+#include "HostedPlugin.h"
+#include "SessionHost.h"
+#include "XScreen.h"
+
+// Plug-in windows as a user meets them in a host: on screen, answering the
+// mouse through the X server, several at once.
+namespace
+{
+enum ParamId { loBoost = 1, gain = 9 };
+
+// Centres of two knobs in the window at scale 1.
+const juce::Point<int> loBoostKnob { 143, 92 }, gainKnob { 943, 143 };
+constexpr int designWidth = 1332;
+
+/** A top-level window of the host's holding one plug-in window, where the test puts it. */
+struct HostPluginWindow : juce::Component
+{
+    HostPluginWindow (juce::AudioProcessorEditor& e, juce::Point<int> topLeft) : editor (e)
+    {
+        addAndMakeVisible (editor);
+        setBounds (topLeft.x, topLeft.y, editor.getWidth(), editor.getHeight());
+        addToDesktop (0);
+        setVisible (true);
+    }
+
+    ~HostPluginWindow() override
+    {
+        removeChildComponent (&editor);
+        removeFromDesktop();
+    }
+
+    void childBoundsChanged (juce::Component*) override { setSize (editor.getWidth(), editor.getHeight()); }
+
+    juce::AudioProcessorEditor& editor;
+};
+
+void runHostMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+/** Runs the host's message loop until the condition holds; false when it never did. */
+bool waitFor (const std::function<bool()>& condition, double seconds = 20.0)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > deadline)
+            return false;
+
+        runHostMessages (10);
+    }
+
+    return true;
+}
+
+/** A point of the plug-in window, given at scale 1, on the screen. */
+juce::Point<int> onScreen (juce::Component& editor, juce::Point<int> designPoint)
+{
+    const auto scale = (float) editor.getWidth() / (float) designWidth;
+    return editor.localPointToGlobal ((designPoint.toFloat() * scale).roundToInt());
+}
+
+/** The area around a knob on the screen. */
+juce::Rectangle<int> knobArea (juce::Component& editor, juce::Point<int> centre)
+{
+    return juce::Rectangle<int> (60, 60).withCentre (onScreen (editor, centre));
+}
+
+/** Waits until an area has been drawn and stays the same over two looks. */
+bool waitUntilDrawnAndStill (const qvtest::XScreen& screen, juce::Rectangle<int> area)
+{
+    auto last = screen.grab (area);
+
+    return waitFor ([&]
+    {
+        runHostMessages (150);
+        auto now = screen.grab (area);
+        const auto drawn = std::any_of (now.begin(), now.end(), [&] (auto p) { return p != now.front(); });
+        const auto still = now == last;
+        last = std::move (now);
+        return drawn && still;
+    });
+}
+
+/** Presses the left button on a knob, moves up in small steps and lets go, with
+    the host's loop running between the steps as it does while a user drags. */
+void dragUp (const qvtest::XScreen& screen, juce::Component& editor, juce::Point<int> knob, int pixels)
+{
+    const auto start = onScreen (editor, knob);
+    screen.moveTo (start);
+    runHostMessages (30);
+    screen.setButton (true);
+    runHostMessages (30);
+
+    for (int moved = 2; moved <= pixels; moved += 2)
+    {
+        screen.moveTo (start.translated (0, -moved));
+        runHostMessages (10);
+    }
+
+    screen.setButton (false);
+    runHostMessages (30);
+}
+
+/** The value the plug-in holds for an id in the snapshot in use, as its state says. */
+float heldValue (juce::AudioPluginInstance& instance, int id)
+{
+    const auto chunk = qvtest::componentChunk (instance);
+    const auto state = juce::ValueTree::readFromData (chunk.getData(), chunk.getSize());
+    const auto row = (int) (double) state.getChild (0).getChild (12)["VALUE"];
+    return (float) (double) state.getChild (row).getChild (id)["VALUE"];
+}
+
+struct HostedWindows : ::testing::Test
+{
+    void SetUp() override
+    {
+        if (! screen.isAvailable())
+            GTEST_SKIP() << "no X display with the XTest extension";
+
+        screen.moveTo ({ 1900, 1070 });   // out of every window
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> createInstance()
+    {
+        juce::String error;
+        auto instance = host.createInstance (error);
+        EXPECT_NE (instance, nullptr) << error;
+        return instance;
+    }
+
+    qvtest::SessionHost host { HostedPlugin::bundle() };
+    qvtest::XScreen screen;
+};
+
+TEST_F (HostedWindows, ClosingOneInstancesWindowLeavesTheOtherFollowingTheHostAndTheMouse)
+{
+    // The host gives both views one run loop, as hosts on Linux do.
+    auto first = createInstance(), second = createInstance();
+    ASSERT_TRUE (first != nullptr && second != nullptr);
+
+    std::unique_ptr<juce::AudioProcessorEditor> firstEditor (first->createEditorIfNeeded());
+    std::unique_ptr<juce::AudioProcessorEditor> secondEditor (second->createEditorIfNeeded());
+    ASSERT_TRUE (firstEditor != nullptr && secondEditor != nullptr);
+
+    auto firstWindow = std::make_unique<HostPluginWindow> (*firstEditor, juce::Point<int> { 0, 0 });
+    auto secondWindow = std::make_unique<HostPluginWindow> (*secondEditor, juce::Point<int> { 0, 420 });
+    ASSERT_TRUE (waitUntilDrawnAndStill (screen, knobArea (*firstEditor, gainKnob)));
+    ASSERT_TRUE (waitUntilDrawnAndStill (screen, knobArea (*secondEditor, gainKnob)));
+
+    // The first instance's editor goes, as when a host deletes the plug-in or
+    // switches it to its generic controls.
+    firstWindow.reset();
+    firstEditor.reset();
+    runHostMessages (50);
+
+    // The host turns GAIN on the second instance: its window shows it.
+    const auto gainArea = knobArea (*secondEditor, gainKnob);
+    ASSERT_TRUE (waitUntilDrawnAndStill (screen, gainArea));
+    const auto before = screen.grab (gainArea);
+    second->getParameters()[gain]->setValue (1.0f);
+    EXPECT_TRUE (waitFor ([&] { return screen.grab (gainArea) != before; })) << "the window no longer follows the host";
+
+    // A drag on its LO BOOST knob reaches the host.
+    auto& hostLoBoost = *second->getParameters()[loBoost];
+    const auto hostBefore = hostLoBoost.getValue();
+    dragUp (screen, *secondEditor, loBoostKnob, 40);
+    EXPECT_TRUE (waitFor ([&] { return hostLoBoost.getValue() > hostBefore; })) << "the window no longer answers the mouse";
+
+    secondWindow.reset();
+    secondEditor.reset();
+    runHostMessages (50);
+}
+
+TEST_F (HostedWindows, AValueSetInTheWindowReachesTheHostAsTheWindowShowsIt)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    auto window = std::make_unique<HostPluginWindow> (*editor, juce::Point<int> { 0, 0 });
+    ASSERT_TRUE (waitUntilDrawnAndStill (screen, knobArea (*editor, loBoostKnob)));
+
+    // The knob moves in steps of 0.1 ("QUANTIZE KNOBS" is off): drag until it
+    // holds a value between two of the quantised detents (0, 0.8, 1.4, 2.0 ...).
+    const int detents[] = { 0, 8, 14, 20, 26, 32, 38, 44, 50, 56, 62, 68, 74, 80, 86, 92, 100 };
+    auto& hostLoBoost = *instance->getParameters()[loBoost];
+    float held = 0.0f;
+
+    for (int drag = 0; drag < 20; ++drag)
+    {
+        const auto hostBefore = hostLoBoost.getValue();
+        dragUp (screen, *editor, loBoostKnob, 6);
+        ASSERT_TRUE (waitFor ([&] { return hostLoBoost.getValue() != hostBefore; })) << "drag " << drag;
+
+        held = heldValue (*instance, loBoost);
+
+        if (std::find (std::begin (detents), std::end (detents), juce::roundToInt (held * 10.0f)) == std::end (detents))
+            break;
+    }
+
+    SCOPED_TRACE (testing::Message() << "LO BOOST held at " << held);
+    EXPECT_NEAR (hostLoBoost.getValue() * 10.0f, held, 1.0e-4f);
+    EXPECT_EQ (hostLoBoost.getText (hostLoBoost.getValue(), 100), juce::String (held, 2));
+
+    window.reset();
+    editor.reset();
+    runHostMessages (50);
+}
+} // namespace
