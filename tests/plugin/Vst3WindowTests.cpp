@@ -9,8 +9,8 @@ namespace
 {
 enum ParamId { loBoost = 1, gain = 9 };
 
-// Centres of two knobs in the window at scale 1.
-const juce::Point<int> loBoostKnob { 143, 92 }, gainKnob { 943, 143 };
+// Centres of two knobs and of the analyser settings button in the window at scale 1.
+const juce::Point<int> loBoostKnob { 143, 92 }, gainKnob { 943, 143 }, analyserSettingsButton { 1278, 12 };
 constexpr int designWidth = 1332;
 
 /** A top-level window of the host's holding one plug-in window, where the test puts it. */
@@ -172,6 +172,40 @@ TEST_F (HostedWindows, ClosingOneInstancesWindowLeavesTheOtherFollowingTheHostAn
 
     secondWindow.reset();
     secondEditor.reset();
+    runHostMessages (50);
+}
+
+TEST_F (HostedWindows, TheAnalyserSettingsWindowFollowsThePluginWindow)
+{
+    // Some hosts hide the plug-in window rather than delete it when the user closes it.
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    auto window = std::make_unique<HostPluginWindow> (*editor, juce::Point<int> { 0, 0 });
+    ASSERT_TRUE (waitUntilDrawnAndStill (screen, knobArea (*editor, loBoostKnob)));
+
+    const juce::String title ("QV HRN Analyser Settings");
+    using State = qvtest::XScreen::WindowState;
+    auto settingsWindowIs = [&] (State s) { return waitFor ([&] { return screen.getWindowState (title) == s; }); };
+
+    screen.moveTo (onScreen (*editor, analyserSettingsButton));
+    runHostMessages (30);
+    screen.setButton (true);
+    runHostMessages (30);
+    screen.setButton (false);
+    screen.moveTo ({ 1900, 1070 });
+    ASSERT_TRUE (settingsWindowIs (State::showing)) << "the gear button opened no settings window";
+
+    window->setVisible (false);
+    EXPECT_TRUE (settingsWindowIs (State::hidden)) << "hidden with the plug-in window";
+
+    window->setVisible (true);
+    EXPECT_TRUE (settingsWindowIs (State::showing)) << "back with the plug-in window, as the user left it";
+
+    window.reset();
+    editor.reset();
+    EXPECT_TRUE (settingsWindowIs (State::absent)) << "gone with the plug-in window";
     runHostMessages (50);
 }
 

@@ -96,7 +96,7 @@ void MenuBar::setButtonShape (ShapeButtonId id, juce::MenuBarShapeButton& button
 }
 
 MenuBar::MenuBar (HRNqAudioProcessorEditor& ed, HRNqPluginInstance& owner, HRNqParamsManager& registry, HRNq_LAF& laf)
-    : lookAndFeel (laf), editor (ed), instance (owner), paramsManager (registry)
+    : lookAndFeel (laf), editor (ed), instance (owner), paramsManager (registry), editorScreen (ed)
 {
     presetPrevButton.setShape (makeArrowHead (false));
     presetNextButton.setShape (makeArrowHead (true));
@@ -182,6 +182,8 @@ MenuBar::MenuBar (HRNqAudioProcessorEditor& ed, HRNqPluginInstance& owner, HRNqP
 
     if (auto* units = instance.getHidManager())
         units->addConnectionListListener (this);
+
+    editorScreen.onChange = [this] (bool onScreen) { followEditorOnScreen (onScreen); };
 
     connectionListChanged();
     lookAndFeelChanged();
@@ -804,6 +806,32 @@ SettingsWindow* MenuBar::getSnapshotSettingsWindow() const
 juce::DocumentWindow* MenuBar::getAnalyserSettingsWindow() const
 {
     return dynamic_cast<juce::DocumentWindow*> (analyserSettingsWindow.get());
+}
+
+void MenuBar::followEditorOnScreen (bool editorOnScreen)
+{
+    // The settings windows are on the desktop of their own, always on top: a host
+    // that hides the plug-in window instead of deleting it would leave them there.
+    if (! editorOnScreen)
+    {
+        for (auto* window : { snapshotSettingsWindow.get(), analyserSettingsWindow.get() })
+        {
+            if (window != nullptr && window->isVisible())
+            {
+                window->setVisible (false);
+                windowsHiddenWithEditor.add (window);
+            }
+        }
+
+        return;
+    }
+
+    // Only the windows the user had open come back.
+    for (auto& window : windowsHiddenWithEditor)
+        if (auto* w = window.get())
+            w->setVisible (true);
+
+    windowsHiddenWithEditor.clear();
 }
 
 void MenuBar::openSnapshotsSettingsWindow (bool open)

@@ -3,6 +3,7 @@
 #include "core/HRNqParamsManager.h"
 #include "hid/HRNqHidManager.h"
 #include "gui/controls/HRNq_LAF.h"
+#include "gui/editor/EditorScreenWatcher.h"
 #include "gui/editor/SettingsWindow.h"
 
 class HRNqAudioProcessorEditor;
@@ -103,6 +104,10 @@ public:
     SettingsWindow* getSnapshotSettingsWindow() const;
     juce::DocumentWindow* getAnalyserSettingsWindow() const;
 
+    /** Hides the open settings windows while the plug-in window is off screen,
+        and shows again the ones it hid when the window comes back. */
+    void followEditorOnScreen (bool editorOnScreen);
+
     /** Ids of the main menu's items. */
     enum MenuItemId
     {
@@ -128,6 +133,8 @@ public:
     juce::LookAndFeel_V4 deviceMenuLookAndFeel;
     std::unique_ptr<juce::PopupMenu> mainMenu, pasteMenu;
     juce::WeakReference<juce::Component> snapshotSettingsWindow, analyserSettingsWindow;
+    juce::Array<juce::WeakReference<juce::Component>> windowsHiddenWithEditor;
+    EditorScreenWatcher editorScreen;
 
     juce::MenuBarShapeButton presetPrevButton;
     juce::MenuBarTextButton presetNameButton;

@@ -1,0 +1,14 @@
+#pragma once
+
+/**
+    What the window system says of a native window that the framework does not
+    tell: whether it is on screen. A host may hide the window it gave the plug-in
+    (unmap it) without telling the plug-in, so the plug-in window, still visible
+    to the framework, is not on screen at all.
+*/
+namespace NativeWindow
+{
+/** Message thread: false when the window, or a window it lies in, is hidden.
+    A window the system cannot be asked about counts as on screen. */
+bool isOnScreen (void* nativeHandle);
+} // namespace NativeWindow
