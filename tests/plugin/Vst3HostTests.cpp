@@ -485,9 +485,9 @@ bool analyserWorkerRuns()
     return false;
 }
 
-/** Runs 700 blocks with random automation on a host audio thread, the trap
-    armed around each process call, and checks what it caught. Tells whether
-    the analyser's worker ran meanwhile. */
+/** Runs 700 blocks with random automation on a host audio thread, then settled
+    values, the trap armed around each process call, and checks what it caught.
+    Tells whether the analyser's worker ran meanwhile. */
 bool expectNoHeapOrLockCallsOfOursOnTheAudioThread (juce::AudioPluginInstance& instance)
 {
     bool analyserRan = false;
@@ -527,7 +527,13 @@ bool expectNoHeapOrLockCallsOfOursOnTheAudioThread (juce::AudioPluginInstance& i
         const std::pair<int, float> finalValues[] = { { engage, 1.0f }, { hpfEngage, 1.0f }, { hpfFrequency, 1.0f }, { hpfSlope, 1.0f },
                                                       { lpfEngage, 0.0f }, { thd, 0.0f }, { makeup, 0.5f } };
 
-        for (int k = 0; k < 700; ++k)
+        // The settings travel to the audio path through the message thread, which
+        // a loaded machine may hold back: the settling blocks go on until the
+        // tone is down, or for at most 20 seconds.
+        const auto settledBy = juce::Time::getMillisecondCounterHiRes() + 20000.0;
+        auto toneIsDown = [&] { return juce::Decibels::gainToDecibels (lastMagnitude / 0.5f) < -60.0f; };
+
+        for (int k = 0; k < 700 || ! (toneIsDown() || juce::Time::getMillisecondCounterHiRes() > settledBy); ++k)
         {
             const auto settling = k >= 600;
 
