@@ -275,7 +275,6 @@ void HRNqAudioProcessorEditor::mouseExit (const juce::MouseEvent& e)
 
     if ((bool) paramsManager.getNonAutomatableParamValue (mouseOverEditor))
         paramsManager.setNonAutomatableParamValue (nullptr, mouseOverEditor, false);
-    paramsManager.removeParamListener (this, snapshot);
 }
 
 int HRNqAudioProcessorEditor::getControlParameterIndex (juce::Component& component)

@@ -264,6 +264,27 @@ TEST (SnapshotStrip, ClicksSelectTheSnapshotAndTheRegistrySelectsTheButton)
     EXPECT_EQ (editor.getControlParameterIndex (*strip.buttons[5]), snapshot);
 }
 
+TEST (SnapshotStrip, KeepsFollowingTheSnapshotAfterThePointerLeftTheWindow)
+{
+    qvtest::EditorHarness window;
+    auto& editor = window.editor();
+    window.setValue (snapshotVisible, true);
+    auto& strip = editor.snapshotsPanel.snapshots;
+    qvtest::UiDriver ui (editor);
+
+    for (auto selected : { 9, 22 })
+    {
+        ui.move (strip, qvtest::UiDriver::centreOf (strip));
+        ui.move (editor, { (float) editor.getWidth() + 20.0f, 10.0f });
+
+        // The host, undo or a preset selects another snapshot while the pointer is away.
+        window.registry().setParamValue (nullptr, snapshot, (float) selected);
+
+        EXPECT_TRUE (strip.buttons[(size_t) selected]->getToggleState()) << selected;
+        EXPECT_EQ (editor.menuBar.getSnapNo(), selected);
+    }
+}
+
 TEST (SnapshotStrip, TheSnapshotLabelSlidesTheStripInAndOutOfTheWindow)
 {
     qvtest::EditorHarness window;
