@@ -51,6 +51,7 @@ void HRNqUndoManager::moveTo (int newIndex, BulkOperation code)
     owner.setNonAutomatableParamValue (nullptr, accessibilityCommand, (int) code);
 
     applying = true;
+    stepPending = false;
     index = newIndex;
     const auto target = history[(size_t) index];
 
@@ -93,8 +94,13 @@ void HRNqUndoManager::publishStatus()
 //==============================================================================
 void HRNqUndoManager::paramValueChanged (int id, float value)
 {
-    if (id >= 0 && id < numParams)
-        history[(size_t) index][(size_t) id] = value;
+    if (id < 0 || id >= numParams)
+        return;
+
+    if (stepPending && ! applying && differs (history[(size_t) index][(size_t) id], value))
+        beginStep();
+
+    history[(size_t) index][(size_t) id] = value;
 }
 
 void HRNqUndoManager::paramGestureChanged (int, bool starting)
@@ -104,25 +110,34 @@ void HRNqUndoManager::paramGestureChanged (int, bool starting)
 
     const auto now = clock();
 
+    // The step itself waits for the first change: a click that moves nothing
+    // must not give Undo something to do, nor cut off the redo steps.
     if (openGestures == 0 && now - lastGestureTime > quietTimeMs)
-    {
-        history.erase (history.begin() + index + 1, history.end());
-        const auto wasFull = (int) history.size() >= maximumEntries;
-        history.push_back (history[(size_t) index]);
-        index = (int) history.size() - 1;
-
-        if (wasFull)
-        {
-            history.erase (history.begin());
-            --index;
-        }
-    }
+        stepPending = true;
 
     lastGestureTime = now;
 
     // A gesture that began during an undo ends outside it; the count never goes
     // below zero, or no later gesture could start a step.
     openGestures = juce::jmax (0, openGestures + (starting ? 1 : -1));
+
+    publishStatus();
+}
+
+void HRNqUndoManager::beginStep()
+{
+    stepPending = false;
+
+    history.erase (history.begin() + index + 1, history.end());
+    const auto wasFull = (int) history.size() >= maximumEntries;
+    history.push_back (history[(size_t) index]);
+    index = (int) history.size() - 1;
+
+    if (wasFull)
+    {
+        history.erase (history.begin());
+        --index;
+    }
 
     publishStatus();
 }

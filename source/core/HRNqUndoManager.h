@@ -14,7 +14,10 @@ class HRNqParamsManager;
 
     It listens to every automatable id and cuts the stream of changes into steps
     by the user's gestures: a gesture that starts while no other is open, more
-    than 500 ms after the last gesture event, begins a new step. The history
+    than 500 ms after the last gesture event, begins a new step. The step is
+    made by the first value that differs from the current one, so gestures that
+    change nothing (a plain click on a knob) make none; a value that arrives
+    without a gesture after them (a typed one) still makes it. The history
     holds the current state and up to 32 states to return to. Undo and redo are
     batches on the registry that everybody hears, the host and the unit included.
 */
@@ -55,12 +58,14 @@ private:
     using Entry = std::array<float, ParamData::numParams>;
 
     void moveTo (int newIndex, ParamData::BulkOperation code);
+    void beginStep();
     void publishStatus();
 
     HRNqParamsManager& owner;
     Clock clock;
     int openGestures = 0;
     bool applying = false;
+    bool stepPending = false;   ///< a gesture began a step that no change has made yet
     int index = 0;
     juce::uint32 lastGestureTime = 0;
     std::vector<Entry> history;

@@ -96,6 +96,79 @@ TEST_F (CopyPasteUndo, GesturesCloseTogetherMakeOneStep)
     EXPECT_EQ (undo.getNumEntries(), 3);
 }
 
+TEST_F (CopyPasteUndo, OnlyGesturesThatChangeSomethingMakeAStep)
+{
+    const auto click = [this] (int id)
+    {
+        clock.advance (600);
+        registry.beginParamGesture (nullptr, id);
+        registry.endParamGesture (nullptr, id);
+    };
+
+    // A plain click on a fresh instance leaves Undo with nothing to do.
+    click (loBoost);
+    EXPECT_FALSE (flag (canUndo));
+    EXPECT_EQ (undo.getNumEntries(), 1);
+
+    struct Row
+    {
+        const char* name;
+        int id;
+        std::function<void()> action;
+        bool makesStep;
+    };
+
+    const Row rows[] = {
+        { "a gesture without a value (a plain click)", loBoost, [&] { click (loBoost); }, false },
+        { "a gesture that writes the value it has", hiCut, [&] { turn (hiCut, registry.getParamValue (hiCut)); }, false },
+        { "two empty gestures far apart", thd, [&] { click (thd); clock.advance (5000); click (thd); }, false },
+        { "an empty gesture, then a value without one (typed)", makeup, [&]
+          {
+              click (makeup);
+              clock.advance (3000);
+              registry.setParamValue (nullptr, makeup, registry.getParamValue (makeup) + 1.0f);
+          }, true },
+        { "a gesture that moves the value", loCut, [&] { turn (loCut, registry.getParamValue (loCut) + 1.0f); }, true },
+    };
+
+    auto g = 0.0f;
+
+    for (auto& row : rows)
+    {
+        // A step to return to, undone once so that there is one to redo.
+        turn (gain, g + 1.0f);
+        turn (gain, g + 2.0f);
+        command (Ids::qvHRNq::undo);
+        ASSERT_TRUE (flag (canRedo)) << row.name;
+        const auto entries = undo.getNumEntries();
+        const auto before = registry.getParamValue (row.id);
+        clock.advance (1000);
+
+        row.action();
+
+        EXPECT_TRUE (flag (canUndo)) << row.name;
+        EXPECT_EQ (flag (canRedo), ! row.makesStep) << row.name;
+
+        if (row.makesStep)
+        {
+            // Undo takes back the row's own change and nothing before it.
+            command (Ids::qvHRNq::undo);
+            EXPECT_FLOAT_EQ (registry.getParamValue (row.id), before) << row.name;
+            EXPECT_FLOAT_EQ (registry.getParamValue (gain), g + 1.0f) << row.name;
+        }
+        else
+        {
+            // Nothing was added, and redo still reaches the step that was undone.
+            EXPECT_EQ (undo.getNumEntries(), entries) << row.name;
+            command (Ids::qvHRNq::redo);
+            EXPECT_FLOAT_EQ (registry.getParamValue (gain), g + 2.0f) << row.name;
+        }
+
+        g += 2.0f;
+        clock.advance (1000);
+    }
+}
+
 TEST_F (CopyPasteUndo, ChangesWithoutAGestureBelongToTheCurrentStep)
 {
     turn (loBoost, 2.0f);

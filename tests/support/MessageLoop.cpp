@@ -2,6 +2,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
+#include <memory>
+
 namespace qvtest
 {
 void pumpMessages (int milliseconds)
@@ -19,6 +22,29 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
             return condition();
 
         pumpMessages (5);
+    }
+
+    return true;
+}
+
+bool deliverPostedMessages (int hops, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    // The queue is first in, first out: once a marker posted now arrives,
+    // everything posted before it has been delivered, and whatever that posted
+    // lies before the next marker.
+    for (int hop = 0; hop < hops; ++hop)
+    {
+        auto delivered = std::make_shared<std::atomic<bool>> (false);
+
+        if (! juce::MessageManager::callAsync ([delivered] { delivered->store (true); }))
+            return false;
+
+        const auto left = (int) (end - juce::Time::getMillisecondCounter());
+
+        if (left <= 0 || ! pumpUntil ([delivered] { return delivered->load(); }, left))
+            return false;
     }
 
     return true;

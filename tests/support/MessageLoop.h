@@ -12,6 +12,13 @@ void pumpMessages (int milliseconds = 20);
     returns the condition's final value. */
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 2000);
 
+/** Runs the message loop until every message posted before the call has been
+    delivered (asynchronous updates, async notifications, queued commands), and
+    the messages those post in turn, up to `hops` links of such a chain; gives
+    up after timeoutMs and returns whether all were delivered. Timers that are
+    not due yet are not waited for. */
+bool deliverPostedMessages (int hops = 4, int timeoutMs = 2000);
+
 /** Waits until the condition holds or the time runs out, without running the
     message loop (so no timer or async update is delivered meanwhile); returns
     the condition's final value. */

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorHarness.h"
+#include "FakeClock.h"
 #include "MessageLoop.h"
 #include "RegistryRecorder.h"
 #include "UiDriver.h"
@@ -59,7 +60,7 @@ Action typeValue (juce::String text)
     {
         ui.doubleClick (knob, qvtest::UiDriver::centreOf (knob));
         ui.typeAndReturn (text);
-        qvtest::pumpMessages (20);    // typed values reach the registry asynchronously
+        qvtest::deliverPostedMessages();    // typed values reach the registry asynchronously
     };
 }
 
@@ -250,6 +251,38 @@ TEST_F (Encoder, MouseAndKeyActionsWriteTheirValuesInsideGestures)
         { "typed run of digits beyond any number", 3.0f, typeValue (juce::String::repeatedString ("9", 60)),
           { "begin 1", "end 1", "begin 1", "end 1" } },
     });
+}
+
+TEST_F (Encoder, ClicksThatChangeNothingGiveUndoNothingToDo)
+{
+    qvtest::FakeClock clock;
+    registry.getUndoManager().setClock (clock.counter());
+
+    std::vector<juce::Component*> knobs { &panel.thdFader, &panel.makeupFader };
+
+    for (auto* knob : panel.getKnobs())
+        knobs.push_back (knob);
+
+    for (auto* knob : knobs)
+    {
+        clock.advance (1000);
+        ui.click (*knob, qvtest::UiDriver::centreOf (*knob));
+        clock.advance (1000);
+        ui.doubleClick (*knob, qvtest::UiDriver::centreOf (*knob));
+        ui.move (harness.editor(), { 5.0f, 5.0f });   // leaves the editor and its label
+
+        EXPECT_FALSE ((bool) registry.getNonAutomatableParamValue (canUndo)) << knob->getName();
+    }
+
+    // A value typed after the double-click is a step of its own.
+    auto& knob = panel.hiBoostKnob;
+    clock.advance (1000);
+    typeValue ("6.2") (ui, knob);
+    ASSERT_FLOAT_EQ (registry.getParamValue (hiBoost), 6.2f);
+    EXPECT_TRUE ((bool) registry.getNonAutomatableParamValue (canUndo));
+
+    registry.getUndoManager().undo();
+    EXPECT_FLOAT_EQ (registry.getParamValue (hiBoost), 0.0f);
 }
 
 TEST_F (Encoder, DoubleClickOpensTheValueEditorWhichStaysWhenThePointerLeaves)
