@@ -4,6 +4,7 @@
 #include "EditorHarness.h"
 #include "MessageLoop.h"
 #include "RegistryRecorder.h"
+#include "TimerMark.h"
 #include "UiDriver.h"
 
 using namespace ParamData;
@@ -54,7 +55,7 @@ struct ChartPlayer
         const auto middle = box.lines[line]->getBounds().translated (box.getX(), box.getY()).getCentre().toFloat();
         ui.doubleClick (chart.panel(), middle);
         ui.typeAndReturn (text);
-        qvtest::pumpMessages (20);    // the editor hands its text over asynchronously
+        qvtest::deliverPostedMessages();    // the editor hands its text over asynchronously
     }
 };
 
@@ -248,17 +249,19 @@ TEST_F (ChartActions, HeldDiscAuditionsItsBandAfter200MsWhileAuditingIsOn)
     auto& panel = chart.panel();
     qvtest::RegistryRecorder recorder (registry, {}, { filterAudition });
 
-    // Released before 200 ms: the band is never auditioned.
+    // Released before the loop could deliver any timer: the band is never auditioned.
     registry.setNonAutomatableParamValue (nullptr, auditingOption, true);
     player.ui.press (panel, at);
-    qvtest::pumpMessages (50);
     player.ui.release (panel, at);
-    qvtest::pumpMessages (250);
+    ASSERT_TRUE (qvtest::letTimersRun (250));
     EXPECT_EQ (recorder.take(), (Log { "na 48 0" }));
 
-    // The audition starts on a 200 ms timer; a loaded machine may fire it late.
+    // Held: nothing while a shorter delay started before the press runs out, then the band.
+    Log heardEarly { "not yet" };
+    qvtest::TimerMark early (150, [&] { heardEarly = recorder.log; });
     player.ui.press (panel, at);
-    qvtest::pumpMessages (200);
+    ASSERT_TRUE (early.waitUntilFired());
+    EXPECT_EQ (heardEarly, Log{});
     EXPECT_TRUE (qvtest::pumpUntil ([&] { return ! recorder.log.empty(); }));
     player.ui.release (panel, at);
     EXPECT_EQ (recorder.take(), (Log { "na 48 5", "na 48 0" }));
@@ -266,7 +269,7 @@ TEST_F (ChartActions, HeldDiscAuditionsItsBandAfter200MsWhileAuditingIsOn)
     registry.setNonAutomatableParamValue (nullptr, auditingOption, false);
     recorder.take();
     player.ui.press (panel, at);
-    qvtest::pumpMessages (260);
+    ASSERT_TRUE (qvtest::letTimersRun (250));
     player.ui.release (panel, at);
     EXPECT_EQ (recorder.take(), (Log { "na 48 0" }));
 }
@@ -349,7 +352,6 @@ TEST (ChartInTheWindow, ClosingTheWindowMidDragEndsTheDragAndItsAudition)
 
     ui.press (panel, disc);
     ui.drag (panel, disc.translated (-30.0f, -10.0f));
-    qvtest::pumpMessages (200);
     qvtest::pumpUntil ([&] { return (int) registry.getNonAutomatableParamValue (filterAudition) != 0; });
     ASSERT_EQ ((int) registry.getNonAutomatableParamValue (filterAudition), (int) auditionHiBoost);
 

@@ -4,6 +4,7 @@
 #include "FakeClock.h"
 #include "MessageLoop.h"
 #include "RegistryRecorder.h"
+#include "TimerMark.h"
 #include "UiDriver.h"
 #include "gui/controls/HRNq_LAF.h"
 #include "gui/controls/HRNq_Slider.h"
@@ -102,7 +103,7 @@ struct BaseKnobWindow : juce::Component
         knob.setBounds (50, 50, 117, 117);
         addToDesktop (0);
         setVisible (true);
-        qvtest::pumpMessages (30);
+        qvtest::deliverPostedMessages();
     }
 
     ~BaseKnobWindow() override
@@ -187,17 +188,19 @@ TEST_F (BaseKnob, HeldBandKnobAuditionsItsBandAfter200MsWhileAuditingIsOn)
     const auto centre = qvtest::UiDriver::centreOf (window.knob);
     qvtest::RegistryRecorder recorder (registry, {}, { filterAudition });
 
-    // Released before 200 ms: the band is never auditioned.
+    // Released before the loop could deliver any timer: the band is never auditioned.
     registry.setNonAutomatableParamValue (nullptr, auditingOption, true);
     ui.press (window.knob, centre);
-    qvtest::pumpMessages (50);
     ui.release (window.knob, centre);
-    qvtest::pumpMessages (250);
+    ASSERT_TRUE (qvtest::letTimersRun (250));
     EXPECT_EQ (recorder.take(), (Log { "na 48 0" }));
 
-    // The audition starts on a 200 ms timer; a loaded machine may fire it late.
+    // Held: nothing while a shorter delay started before the press runs out, then the band.
+    Log heardEarly { "not yet" };
+    qvtest::TimerMark early (150, [&] { heardEarly = recorder.log; });
     ui.press (window.knob, centre);
-    qvtest::pumpMessages (200);
+    ASSERT_TRUE (early.waitUntilFired());
+    EXPECT_EQ (heardEarly, Log{});
     EXPECT_TRUE (qvtest::pumpUntil ([&] { return ! recorder.log.empty(); }));
     ui.release (window.knob, centre);
     EXPECT_EQ (recorder.take(), (Log { "na 48 1", "na 48 0" }));
@@ -205,7 +208,7 @@ TEST_F (BaseKnob, HeldBandKnobAuditionsItsBandAfter200MsWhileAuditingIsOn)
     // With auditing off, holding does not audition.
     registry.setNonAutomatableParamValue (nullptr, auditingOption, false);
     ui.press (window.knob, centre);
-    qvtest::pumpMessages (260);
+    ASSERT_TRUE (qvtest::letTimersRun (250));
     ui.release (window.knob, centre);
     EXPECT_EQ (recorder.take(), (Log { "na 48 0" }));
 }
@@ -379,10 +382,11 @@ TEST_F (Encoder, BoostCurvePictogramsSetTheNarrowestAndWidestCurve)
     registry.setParamValue (nullptr, hiBoostCurve, 4.0f);
     qvtest::RegistryRecorder recorder (registry, { hiBoostCurve });
 
+    // The pictograms set the knob with an asynchronous notification.
     ui.click (*knob.widePictogram, qvtest::UiDriver::centreOf (*knob.widePictogram));
-    qvtest::pumpMessages (20);
+    qvtest::deliverPostedMessages();
     ui.click (*knob.narrowPictogram, qvtest::UiDriver::centreOf (*knob.narrowPictogram));
-    qvtest::pumpMessages (20);
+    qvtest::deliverPostedMessages();
 
     EXPECT_EQ (recorder.log, (Log { "set 4 10", "set 4 0" }));
 
@@ -453,8 +457,7 @@ TEST_F (Encoder, ClosingTheWindowUnderAHeldKnobEndsItsGestureAndAudition)
     qvtest::RegistryRecorder recorder (registry, { hiBoost }, { filterAudition });
 
     ui.press (panel.hiBoostKnob, qvtest::UiDriver::centreOf (panel.hiBoostKnob));
-    qvtest::pumpMessages (200);
-    EXPECT_TRUE (qvtest::pumpUntil ([&] { return recorder.log.size() >= 2; }));
+    ASSERT_TRUE (qvtest::pumpUntil ([&] { return recorder.log.size() >= 2; }));
     harness.closeWindow();
 
     EXPECT_EQ (recorder.log, (Log { "begin 5", "na 48 5", "na 48 0", "end 5" }));
