@@ -446,6 +446,36 @@ juce::NormalisableRange<double> HRNqParamsManager::getQuantizedRangeForId (int i
     }
 }
 
+double HRNqParamsManager::getAdjacentValue (const juce::NormalisableRange<double>& range, double value, bool upwards)
+{
+    const auto beyond = [&] (double v) { return upwards ? v > value : v < value; };
+    const auto direction = upwards ? 1.0 : -1.0;
+
+    if (range.interval > 0.0)
+    {
+        const auto next = range.snapToLegalValue (value + direction * range.interval);
+        return beyond (next) ? next : value;
+    }
+
+    // Positions that snap through the range's own functions lie at least a
+    // hundredth of the travel apart; walk the travel until the next one.
+    const auto start = range.convertTo0to1 (range.snapToLegalValue (value));
+
+    for (int i = 1; i <= 100; ++i)
+    {
+        const auto proportion = juce::jlimit (0.0, 1.0, start + direction * i * 0.01);
+        const auto next = range.snapToLegalValue (range.convertFrom0to1 (proportion));
+
+        if (beyond (next))
+            return next;
+
+        if (proportion <= 0.0 || proportion >= 1.0)
+            break;
+    }
+
+    return value;
+}
+
 juce::StringArray HRNqParamsManager::getChoicesForId (int id)
 {
     return getChoiceTexts (id);

@@ -73,6 +73,11 @@ public:
     /** Range of an id for a given knob-quantising setting. */
     static juce::NormalisableRange<double> getQuantizedRangeForId (int id, bool quantize);
 
+    /** The legal value of range next to value, above it (upwards) or below it;
+        value itself when there is none on that side. Works for ranges with an
+        interval and for ranges of positions that snap through their own functions. */
+    static double getAdjacentValue (const juce::NormalisableRange<double>& range, double value, bool upwards);
+
     /** Choice texts of a choice or switch id. */
     static juce::StringArray getChoicesForId (int id);
 

@@ -139,6 +139,17 @@ float HRNq_Encoder::getMouseWheelDelta (float value, float wheelDelta)
     return (float) freeRange.convertFrom0to1 (proportion) - value;
 }
 
+double HRNq_Encoder::getKeyStepTarget (bool upwards)
+{
+    const auto value = getValue();
+
+    if (quantized)
+        return HRNqParamsManager::getAdjacentValue (getKnobRange(), value, upwards);
+
+    const auto step = getMouseWheelDelta ((float) value, upwards ? wheelNotch : -wheelNotch);
+    return value + juce::jmax (std::abs (step * wheelFactor), (float) getInterval()) * (upwards ? 1.0f : -1.0f);
+}
+
 double HRNq_Encoder::proportionOfLengthToValue (double proportion)
 {
     return getKnobRange().convertFrom0to1 (proportion);

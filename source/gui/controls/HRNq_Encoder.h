@@ -31,6 +31,9 @@ public:
     void addSliderToParent (juce::Component* parent, const bool& visible) override;
     void nonAutomatableParamValueChanged (int id, juce::var value) override;
     float getMouseWheelDelta (float value, float wheelDelta) override;
+
+    /** A free knob moves as far as one wheel notch; a quantised one to the next position. */
+    double getKeyStepTarget (bool upwards) override;
     void buildPictograms() override;
 
     /** Left edge of the caption, in design units left of the knob, by parameter id. */

@@ -422,9 +422,36 @@ void HRNq_Slider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
     endGesture();
 }
 
+double HRNq_Slider::getKeyStepTarget (bool upwards)
+{
+    const auto value = getValue();
+    const auto notch = upwards ? wheelNotch : -wheelNotch;
+    const auto step = getMouseWheelDelta ((float) value, notch);
+    return (float) (value + juce::jmax ((double) std::abs (step), getInterval()) * (upwards ? 1.0 : -1.0));
+}
+
 bool HRNq_Slider::keyPressed (const juce::KeyPress& key)
 {
     const auto code = key.getKeyCode();
+
+    if (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey)
+    {
+        // As the framework's slider: a modifier key leaves the arrow to others.
+        if (! isEnabled() || key.getModifiers().isAnyModifierKeyDown())
+            return false;
+
+        const auto upwards = code == juce::KeyPress::rightKey;
+        const auto value = getValue();
+        auto target = getKnobRange().snapToLegalValue (getKeyStepTarget (upwards));
+
+        // A knob on positions can snap a short step back where it was: a key
+        // press still reaches the next position.
+        if (upwards ? target <= value : target >= value)
+            target = HRNqParamsManager::getAdjacentValue (getKnobRange(), value, upwards);
+
+        setValue (target, juce::sendNotificationSync);
+        return true;
+    }
 
     if (code != juce::KeyPress::upKey && code != juce::KeyPress::downKey)
         return Slider::keyPressed (key);

@@ -69,6 +69,13 @@ public:
 
     virtual void buildPictograms();
 
+    /** Where the left (upwards false) or right arrow key takes the knob, before
+        the range snaps it: as far as one notch of a mouse wheel turns it. */
+    virtual double getKeyStepTarget (bool upwards);
+
+    /** The wheel turn of one notch of a mouse wheel, as the framework reports it. */
+    static constexpr float wheelNotch = 50.0f / 256.0f;
+
     /** Gives the slider a new range and keeps a copy for the conversions. */
     void setKnobRange (const juce::NormalisableRange<double>& range);
 

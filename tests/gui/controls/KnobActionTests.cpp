@@ -288,6 +288,51 @@ TEST_F (Encoder, ClicksThatChangeNothingGiveUndoNothingToDo)
     EXPECT_FLOAT_EQ (registry.getParamValue (hiBoost), 0.0f);
 }
 
+TEST_F (Encoder, LeftAndRightKeysMoveAsFarAsAWheelNotchOrToTheNextPosition)
+{
+    auto& filters = panel.digitalFilterPanel;
+    const auto left = juce::KeyPress (juce::KeyPress::leftKey);
+    const auto right = juce::KeyPress (juce::KeyPress::rightKey);
+    const auto notch = 50.0f / 256.0f;   // one notch of a mouse wheel, as X11 reports it
+
+    struct Row { const char* name; HRNq_Slider& knob; bool quantized; float start; juce::KeyPress key; Log expected; };
+    const Row rows[] = {
+        { "LPF FREQUENCY right", filters.lpfKnob, false, 1000.0f, right, { "set 14 1556.64" } },
+        { "HPF FREQUENCY left", filters.hpfKnob, false, 100.0f, left, { "set 10 93" } },
+        { "LO BOOST right", panel.loBoostKnob, false, 0.0f, right, { "set 1 0.2" } },
+        { "GAIN left", panel.gainKnob, false, 0.0f, left, { "set 9 -0.4" } },
+        { "HI CUT right, on the unit's own detents", panel.hiCutKnob, false, 7.7f, right, { "set 7 8.1" } },
+        { "LO BOOST quantised right", panel.loBoostKnob, true, 2.0f, right, { "set 1 2.6" } },
+        { "LO BOOST quantised left", panel.loBoostKnob, true, 2.0f, left, { "set 1 1.4" } },
+        { "HI BOOST CURVE quantised left", panel.hiBoostCurveKnob, true, 0.8f, left, { "set 4 0" } },
+        { "HI CUT quantised left", panel.hiCutKnob, true, 2.2f, left, { "set 7 1.4" } },
+        { "GAIN quantised right", panel.gainKnob, true, 3.0f, right, { "set 9 4" } },
+        { "LO BOOST quantised right at the end", panel.loBoostKnob, true, 10.0f, right, {} },
+        { "LPF FREQUENCY left at the end", filters.lpfKnob, false, 1000.0f, left, {} },
+        { "LO BOOST right with shift is not the knob's", panel.loBoostKnob, false, 0.0f,
+          juce::KeyPress (juce::KeyPress::rightKey, shift, 0), {} },
+    };
+
+    for (auto& row : rows)
+    {
+        setQuantized (row.quantized);
+        registry.setParamValue (nullptr, row.knob.paramId, row.start);
+        qvtest::RegistryRecorder recorder (registry, { row.knob.paramId });
+
+        ui.key (row.knob, row.key);
+        EXPECT_EQ (recorder.take(), row.expected) << row.name;
+
+        // A free knob goes exactly where one wheel notch takes it.
+        if (! row.quantized && ! row.key.getModifiers().isAnyModifierKeyDown())
+        {
+            const auto byKey = registry.getParamValue (row.knob.paramId);
+            registry.setParamValue (nullptr, row.knob.paramId, row.start);
+            ui.wheel (row.knob, qvtest::UiDriver::centreOf (row.knob), row.key.getKeyCode() == juce::KeyPress::rightKey ? notch : -notch);
+            EXPECT_EQ (registry.getParamValue (row.knob.paramId), byKey) << row.name;
+        }
+    }
+}
+
 TEST_F (Encoder, DoubleClickOpensTheValueEditorWhichStaysWhenThePointerLeaves)
 {
     auto& knob = panel.hiBoostKnob;
