@@ -15,6 +15,18 @@ UiDriver::UiDriver (juce::Component& c)
     jassert (c.isShowing() && c.getPeer() != nullptr);
 }
 
+juce::TextEditor* UiDriver::findShownTextEditor (juce::Component& c)
+{
+    if (auto* editor = dynamic_cast<juce::TextEditor*> (&c); editor != nullptr && editor->isShowing())
+        return editor;
+
+    for (auto* child : c.getChildren())
+        if (auto* editor = findShownTextEditor (*child))
+            return editor;
+
+    return nullptr;
+}
+
 juce::ComponentPeer& UiDriver::getPeer() const
 {
     auto* peer = window->getPeer();
@@ -95,14 +107,40 @@ void UiDriver::setKeyModifiers (juce::ModifierKeys keys)
     getPeer().handleModifierKeysChange();
 }
 
+bool UiDriver::takeKeyboardFocus (juce::Component& c)
+{
+    // Test programs share one X server, and the framework only gives a component
+    // the focus while the server says its window has it; another program's
+    // window can take it at any moment, so the grab is tried until it holds.
+    // The loop is not run meanwhile: a focus loss it delivered would close an
+    // open text line.
+    const auto end = juce::Time::getMillisecondCounter() + 2000;
+
+    for (;;)
+    {
+        c.grabKeyboardFocus();
+
+        if (c.hasKeyboardFocus (true))
+            return true;
+
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+
+        juce::Thread::sleep (1);
+    }
+}
+
 bool UiDriver::key (juce::Component& c, const juce::KeyPress& key)
 {
-    c.grabKeyboardFocus();
+    takeKeyboardFocus (c);
     return getPeer().handleKeyPress (key);
 }
 
 void UiDriver::typeAndReturn (const juce::String& text)
 {
+    if (auto* line = findShownTextEditor (*window))
+        takeKeyboardFocus (*line);
+
     for (auto character : text)
         getPeer().handleKeyPress (juce::KeyPress ((int) character, {}, character));
 

@@ -42,8 +42,13 @@ public:
     /** Gives c the keyboard focus and presses key; true when someone used it. */
     bool key (juce::Component& c, const juce::KeyPress& key);
 
-    /** Types text into whatever has the keyboard focus, then presses return. */
+    /** Types text into the text line shown in the window (or, without one, into
+        whatever has the keyboard focus), then presses return. */
     void typeAndReturn (const juce::String& text);
+
+    /** Gives c (or a child of it) the keyboard focus, trying again while another
+        window on the X server holds it; false if it never got it. */
+    static bool takeKeyboardFocus (juce::Component& c);
 
     /** Lets time pass on the driver's clock. */
     void wait (int milliseconds) noexcept   { now += milliseconds; }
@@ -51,6 +56,7 @@ public:
 private:
     void send (juce::Component& c, juce::Point<float> at, juce::ModifierKeys keys, bool buttonDown);
     juce::ComponentPeer& getPeer() const;
+    static juce::TextEditor* findShownTextEditor (juce::Component&);
 
     juce::Component::SafePointer<juce::Component> window;
     juce::int64 now;
