@@ -237,9 +237,19 @@ void VarnelHandle::wheelMoved (const juce::MouseEvent& event, const juce::MouseW
     if (wheel.isReversed)
         delta = -delta;
 
+    const auto upwards = delta > 0.0f;
     const auto position = juce::jlimit (0.0, 1.0, curveRange.convertTo0to1 (current) + 0.15 * (double) delta);
     const auto step = juce::jmax (std::abs (curveRange.convertFrom0to1 (position) - current), curveRange.interval);
-    const auto next = curveRange.snapToLegalValue (delta > 0.0f ? current + step : current - step);
+    auto next = curveRange.snapToLegalValue (upwards ? current + step : current - step);
+
+    // On the unit's positions a short step can snap back where it was: the
+    // wheel still reaches the next position.
+    if (upwards ? next <= current : next >= current)
+        next = HRNqParamsManager::getAdjacentValue (curveRange, current, upwards);
+
+    // At an end there is nothing to change, and so no gesture to report.
+    if ((float) next == (float) current)
+        return;
 
     paramsManager.beginParamGesture (nullptr, curveParamId);
     paramsManager.setParamValue (nullptr, curveParamId, (float) next);

@@ -215,8 +215,7 @@ TEST_F (ChartActions, PassiveBands)
         { "LO BOOST wheel", loBands, [] (ChartPlayer& p) { p.wheelOnDisc (loBoostHandle, 0.25f); }, {} },
         { "HI BOOST wheel up", hiBoostAt8k, [] (ChartPlayer& p) { p.wheelOnDisc (hiBoostHandle, 0.25f); },
           { "begin 4", "set 4 0.4", "end 4" } },
-        { "HI BOOST wheel down at 0", hiBoostAt8k, [] (ChartPlayer& p) { p.wheelOnDisc (hiBoostHandle, -0.25f); },
-          { "begin 4", "set 4 0", "end 4" } },
+        { "HI BOOST wheel down at 0", hiBoostAt8k, [] (ChartPlayer& p) { p.wheelOnDisc (hiBoostHandle, -0.25f); }, {} },
         { "LO BOOST knob typed 12,5", loBands,
           [] (ChartPlayer& p) { p.typeIntoLine (loBoostHandle, 1, "12,5"); },
           loBoostClick + loBoostClick + Log { "set 1 10" } },
@@ -240,6 +239,34 @@ TEST_F (ChartActions, PassiveBands)
         { "HI CUT knob typed text", hiCutAt10k,
           [] (ChartPlayer& p) { p.typeIntoLine (hiCutHandle, 1, "loud"); }, hiCutClick + hiCutClick },
     });
+}
+
+TEST_F (ChartActions, WheelOnTheHiBoostDiscStepsItsCurveBothWaysAtAnyQuantising)
+{
+    const auto notch = 50.0f / 256.0f;   // one notch of a mouse wheel, as X11 reports it
+
+    struct Row { const char* name; bool quantized; float start, delta; Log expected; };
+    const Row rows[] = {
+        { "free, up", false, 2.0f, notch, { "begin 4", "set 4 2.3", "end 4" } },
+        { "free, down", false, 2.0f, -notch, { "begin 4", "set 4 1.7", "end 4" } },
+        { "free, down at the end", false, 0.0f, -notch, {} },
+        { "quantised, up to the next position", true, 2.0f, notch, { "begin 4", "set 4 2.6", "end 4" } },
+        { "quantised, down to the next position", true, 2.0f, -notch, { "begin 4", "set 4 1.4", "end 4" } },
+        { "quantised, a long turn down", true, 5.0f, -8.0f * notch, { "begin 4", "set 4 2.6", "end 4" } },
+        { "quantised, up at the end", true, 10.0f, notch, {} },
+        { "quantised, down at the end", true, 0.0f, -notch, {} },
+    };
+
+    for (auto& row : rows)
+    {
+        registry.setNonAutomatableParamValue (nullptr, quantizeKnobs, row.quantized);
+        registry.setParamValue (nullptr, hiBoostCurve, row.start);
+        qvtest::RegistryRecorder recorder (registry, { hiBoostCurve, hiBoost, hiBoostKHz });
+
+        player.wheelOnDisc (hiBoostHandle, row.delta);
+
+        EXPECT_EQ (recorder.log, row.expected) << row.name;
+    }
 }
 
 TEST_F (ChartActions, HeldDiscAuditionsItsBandAfter200MsWhileAuditingIsOn)
