@@ -14,6 +14,7 @@ namespace
     constexpr float hoverReach = 200.0f;
 
     constexpr int rootValues[] = { mouseOverEditor, mouseOverFilter, mouseDragFilter };
+    constexpr int rootParams[] = { engage, hpfEngage, lpfEngage };
 }
 
 int ChartPanel::parameterBitsOf (int band) noexcept
@@ -74,7 +75,8 @@ ChartPanel::ChartPanel (HRNqParamsManager& registry, ChartAnimationPump::Clock c
         registry.addNonAutomatableParamListener (&root, id, juce::QvParamsManager::registerSilently);
 
     registry.addNonAutomatableParamListener (&root, scaleFactor, juce::QvParamsManager::notifyOnRegistration);
-    registry.addParamListener (&root, engage, juce::QvParamsManager::registerSilently);
+    for (auto id : rootParams)
+        registry.addParamListener (&root, id, juce::QvParamsManager::registerSilently);
 }
 
 ChartPanel::~ChartPanel()
@@ -88,7 +90,8 @@ ChartPanel::~ChartPanel()
         paramsManager->removeNonAutomatableParamListener (&root, id);
 
     paramsManager->removeNonAutomatableParamListener (&root, scaleFactor);
-    paramsManager->removeParamListener (&root, engage);
+    for (auto id : rootParams)
+        paramsManager->removeParamListener (&root, id);
     auditionNode.reset();
 }
 

@@ -61,7 +61,9 @@ void GraphRootComponent::resized()
 
 void GraphRootComponent::paramValueChanged (int id, float)
 {
-    if (id == engage)
+    // The digital bands fade to their look whatever switched them: the mouse,
+    // a typed slope, the host, a snapshot, a preset or undo.
+    if (id == engage || id == hpfEngage || id == lpfEngage)
         startAnimation();
 }
 

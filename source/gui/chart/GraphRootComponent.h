@@ -8,7 +8,8 @@
     The component at the root of the chart's node tree: it paints the whole
     tree, repaints when any node changes, sizes the tree with itself, and runs
     the tree's fades from the display refresh for 250 ms after the last change
-    of ENGAGE, "MOUSE OVER EDITOR", "MOUSE OVER FILTER" or "MOUSE DRAG FILTER".
+    of ENGAGE, "HPF ENGAGE", "LPF ENGAGE", "MOUSE OVER EDITOR", "MOUSE OVER
+    FILTER" or "MOUSE DRAG FILTER".
     It takes no clicks; the handles' value boxes are its children.
 */
 class GraphRootComponent : public GraphNode,

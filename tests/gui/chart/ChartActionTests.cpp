@@ -2,6 +2,7 @@
 
 #include "ChartWindow.h"
 #include "EditorHarness.h"
+#include "FakeClock.h"
 #include "MessageLoop.h"
 #include "RegistryRecorder.h"
 #include "TimerMark.h"
@@ -332,6 +333,89 @@ TEST_F (ChartActions, ADragWhosePressWasIgnoredWritesNothing)
 
     EXPECT_EQ (recorder.log, Log{});
     EXPECT_EQ (registry.getParamValue (hpfFrequency), 100.0f);
+}
+
+TEST_F (ChartActions, DigitalBandsTakeTheirLookFromEveryEngageChange)
+{
+    qvtest::FakeClock undoClock;
+    registry.getUndoManager().setClock (undoClock.counter());
+    registry.setNonAutomatableParamValue (nullptr, mouseOverEditor, true);
+    registry.setParamValue (nullptr, hpfFrequency, 100.0f);
+    registry.setParamValue (nullptr, lpfFrequency, 5000.0f);
+
+    /** Opacities of the band's curve and disc once their fades are over. */
+    struct Look { float fill, line, ring, picture; };
+    const Look engagedIdle { 0.0f, 0.4f, 0.0f, 0.8f }, bypassedIdle { 0.0f, 0.2f, 0.0f, 0.5f },
+               bypassedPressed { 0.3f, 0.05f, 0.8f, 0.8f };
+
+    const auto switchOff = [this] (int engageId) { registry.setParamValue (nullptr, engageId, 0.0f); };
+
+    struct Row
+    {
+        const char* name;
+        int band, engageId;
+        std::function<void()> prepare, action;   ///< prepare leaves the band engaged; action switches it off
+        Look after;
+    };
+
+    const Row rows[] = {
+        { "HPF from the host", hpfHandle, hpfEngage, [] {}, [&] { switchOff (hpfEngage); }, bypassedIdle },
+        { "LPF from the host", lpfHandle, lpfEngage, [] {}, [&] { switchOff (lpfEngage); }, bypassedIdle },
+        { "LPF by undo", lpfHandle, lpfEngage, [&]
+          {
+              switchOff (lpfEngage);
+              undoClock.advance (1000);
+              registry.beginParamGesture (nullptr, lpfEngage);
+              registry.setParamValue (nullptr, lpfEngage, 1.0f);
+              registry.endParamGesture (nullptr, lpfEngage);
+          },
+          [&] { registry.getUndoManager().undo(); }, bypassedIdle },
+        { "HPF by the recall of another snapshot", hpfHandle, hpfEngage,
+          [&] { registry.getPresetManager().snapshots[5][hpfEngage] = 0.0f; },
+          [&]
+          {
+              registry.setParamValue (nullptr, snapshot, 5.0f);
+              qvtest::deliverPostedMessages();
+          }, bypassedIdle },
+        { "HPF typed off in its slope line (the double-click pressed the disc)", hpfHandle, hpfEngage, [] {}, [&]
+          {
+              player.ui.move (chart.panel(), player.aimAt (hpfHandle));
+              auto& box = *chart.handle (hpfHandle).valueBox;
+              const auto line = box.lines[1]->getBounds().translated (box.getX(), box.getY()).getCentre().toFloat();
+              player.ui.doubleClick (chart.panel(), line);
+              chart.advanceFades (300);   // the fades the mouse started are over before the typing ends
+
+              player.ui.typeAndReturn ("off");
+              qvtest::deliverPostedMessages();
+          }, bypassedPressed },
+    };
+
+    const auto expectLook = [&] (const Row& row, const Look& look, const char* when)
+    {
+        auto& node = *chart.panel().getChannel()->partNodes.at (row.band);
+        auto& handle = chart.handle (row.band);
+
+        EXPECT_FLOAT_EQ (node.fill.value, look.fill) << row.name << when;
+        EXPECT_FLOAT_EQ (node.line.value, look.line) << row.name << when;
+        EXPECT_FLOAT_EQ (handle.ring.value, look.ring) << row.name << when;
+        EXPECT_FLOAT_EQ (handle.pictureFade.value, look.picture) << row.name << when;
+    };
+
+    for (auto& row : rows)
+    {
+        row.prepare();
+        registry.setParamValue (nullptr, row.engageId, 1.0f);
+        chart.advanceFades (300);
+        expectLook (row, engagedIdle, ", before");
+
+        row.action();
+        ASSERT_EQ (registry.getParamValue (row.engageId), 0.0f) << row.name;
+        chart.advanceFades (300);
+        expectLook (row, row.after, ", after");
+
+        registry.setParamValue (nullptr, snapshot, 0.0f);
+        qvtest::deliverPostedMessages();
+    }
 }
 
 TEST_F (ChartActions, DragMessagesAreLimitedToWhatTheirParametersHold)
