@@ -89,8 +89,16 @@ HRN_ThdSlider::HRN_ThdSlider (HRNqParamsManager& registry, int id)
         manager->setParamValue (this, paramId, (float) getValue());
         showValueText();
     };
-    onDragStart = [this] { manager->beginParamGesture (this, paramId); };
-    onDragEnd = [this] { manager->endParamGesture (this, paramId); };
+    onDragStart = [this]
+    {
+        gestureOpen = true;
+        manager->beginParamGesture (this, paramId);
+    };
+    onDragEnd = [this]
+    {
+        gestureOpen = false;
+        manager->endParamGesture (this, paramId);
+    };
 
     valueLabel.onTextChange = [this]
     {
@@ -111,6 +119,19 @@ HRN_ThdSlider::HRN_ThdSlider (HRNqParamsManager& registry, int id)
 
 HRN_ThdSlider::~HRN_ThdSlider()
 {
+    // A knob that goes while held (its window closing under the mouse) ends the
+    // host's gesture itself: the framework slider would end it only from its own
+    // destructor, after this one has run.
+    onDragStart = nullptr;
+    onDragEnd = nullptr;
+    onValueChange = nullptr;
+
+    if (gestureOpen)
+    {
+        gestureOpen = false;
+        manager->endParamGesture (this, paramId);
+    }
+
     manager->removeParamListener (this, paramId);
     manager->removeNonAutomatableParamListener (this, quantizeKnobs);
     manager->removeNonAutomatableParamListener (this, mouseOverParam);

@@ -56,6 +56,7 @@ private:
 
     juce::Image knobImage, metalDisc;
     bool knobIsStale = true;
+    bool gestureOpen = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HRN_ThdSlider)
 };

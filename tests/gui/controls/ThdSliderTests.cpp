@@ -40,7 +40,7 @@ Action typeValue (juce::String text)
     {
         ui.doubleClick (knob, qvtest::UiDriver::centreOf (knob));
         ui.typeAndReturn (text);
-        qvtest::pumpMessages (20);    // typed values reach the registry asynchronously
+        qvtest::deliverPostedMessages();    // typed values reach the registry asynchronously
     };
 }
 } // namespace
@@ -89,6 +89,47 @@ TEST_F (SaturationKnobs, DragWheelResetAndTypingWriteTheirValues)
         EXPECT_EQ (registry.getGestureCount (row.knob.paramId), 0) << row.name;
         EXPECT_EQ (row.knob.valueLabel.getText(), juce::String (registry.getParamValue (row.knob.paramId), 1)) << row.name;
         row.knob.valueLabel.hideEditor (true);
+    }
+}
+
+TEST (SaturationKnobsInTheWindow, ClosingTheWindowMidDragEndsTheGestureWhileTheKnobIsStillWhole)
+{
+    /** Notes, as each gesture ends, whether the knob's value label is still in the front panel. */
+    struct EndWatch : juce::QvParamsManager::AutomatableParamListener
+    {
+        void paramGestureChanged (int id, bool starting) override
+        {
+            if (! starting)
+                ends.push_back ({ id, panel->getIndexOfChildComponent (label) >= 0 });
+        }
+
+        MainView* panel = nullptr;
+        juce::Component* label = nullptr;
+        std::vector<std::pair<int, bool>> ends;
+    };
+
+    for (auto id : { thd, makeup })
+    {
+        qvtest::EditorHarness window;
+        auto& front = window.frontPanel();
+        auto& knob = id == thd ? front.thdFader : front.makeupFader;
+        qvtest::UiDriver driver (window.editor());
+
+        EndWatch watch;
+        watch.panel = &front;
+        watch.label = &knob.valueLabel;
+        window.registry().addParamListener (&watch, id, juce::QvParamsManager::registerSilently);
+
+        const auto centre = qvtest::UiDriver::centreOf (knob);
+        driver.press (knob, centre);
+        driver.drag (knob, centre.translated (0.0f, -40.0f));
+        ASSERT_EQ (window.registry().getGestureCount (id), 1);
+
+        window.closeWindow();
+
+        EXPECT_EQ (watch.ends, (std::vector<std::pair<int, bool>> { { id, true } })) << id;
+        EXPECT_EQ (window.registry().getGestureCount (id), 0) << id;
+        window.registry().removeParamListener (&watch, id);
     }
 }
 
