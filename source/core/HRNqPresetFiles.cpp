@@ -51,7 +51,12 @@ juce::File HRNqPresetFiles::getUserPresetFolder()
 
 juce::File HRNqPresetFiles::getPresetFileFor (const juce::File& chosen)
 {
-    return chosen.withFileExtension (fileExtension);
+    // A dot in a preset's name is part of the name ("Vocal 2.0"), not an
+    // extension to replace.
+    if (chosen.hasFileExtension (fileExtension))
+        return chosen.withFileExtension (fileExtension);
+
+    return chosen.getSiblingFile (chosen.getFileName() + fileExtension);
 }
 
 bool HRNqPresetFiles::wouldReplaceAnotherFile (const juce::File& chosen)

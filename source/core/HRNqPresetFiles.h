@@ -26,8 +26,9 @@ public:
     /** "Audio/Presets/Quorvane/QV HRN" in the user's application-data folder. */
     static juce::File getUserPresetFolder();
 
-    /** The file a preset chosen under this name is saved as: its extension
-        replaced by ".qvrp", or ".qvrp" added. */
+    /** The file a preset chosen under this name is saved as: the whole name with
+        ".qvrp" added, or the name as it stands when it ends in ".qvrp" already
+        (in any case, which becomes lower case). */
     static juce::File getPresetFileFor (const juce::File& chosen);
 
     /** True when saving under the chosen name would replace a file the user did

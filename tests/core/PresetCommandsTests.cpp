@@ -106,6 +106,19 @@ TEST_F (PresetCommands, ASavedPresetLoadsBackInAnotherInstance)
     EXPECT_EQ (other.getPresetDialogFolder(), folder);
 }
 
+TEST_F (PresetCommands, ANameWithADotIsSavedWhole)
+{
+    for (auto name : { "Vocal 2.0", "Drums v1.5 (soft)", "Bass.old" })
+    {
+        processor.savePresetAs (folder.getChildFile (name));
+        EXPECT_TRUE (folder.getChildFile (juce::String (name) + ".qvrp").existsAsFile()) << name;
+    }
+
+    EXPECT_FALSE (folder.getChildFile ("Vocal 2.qvrp").exists());
+    EXPECT_FALSE (folder.getChildFile ("Bass.qvrp").exists());
+    EXPECT_TRUE (boxes.shown.empty());
+}
+
 TEST_F (PresetCommands, LoadingSomethingElseChangesNothingAndSaysNothing)
 {
     const auto text = folder.getChildFile ("notes.txt");
@@ -127,15 +140,15 @@ TEST_F (PresetCommands, LoadingSomethingElseChangesNothingAndSaysNothing)
 
 TEST_F (PresetCommands, SavingOverAFileTheUserDidNotChooseAsksFirst)
 {
-    const auto existing = folder.getChildFile ("Air +1.qvrp");
+    const auto existing = folder.getChildFile ("Air +1.5.qvrp");
     existing.replaceWithText ("the user's own preset");
     registry.setParamValue (nullptr, hiBoost, 5.0f);
 
-    // "Air +1.5" is saved as "Air +1.qvrp"; the file dialog only checked "Air +1.5".
+    // "Air +1.5" is saved as "Air +1.5.qvrp"; the file dialog only checked "Air +1.5".
     processor.savePresetAs (folder.getChildFile ("Air +1.5"));
     ASSERT_EQ (boxes.shown.size(), 1u);
     const auto& question = boxes.shown.back().options;
-    EXPECT_TRUE (question.getMessage().contains ("\"Air +1\""));
+    EXPECT_TRUE (question.getMessage().contains ("\"Air +1.5\""));
     EXPECT_EQ (question.getButtonText (0), "Replace");
     EXPECT_EQ (question.getButtonText (1), "Cancel");
 
@@ -168,7 +181,7 @@ TEST_F (PresetCommands, AFailedSaveIsReported)
     // The same after the user agreed to replace another file.
     const auto blocked = folder.getChildFile ("Blocked.qvrp");
     blocked.createDirectory();
-    processor.savePresetAs (folder.getChildFile ("Blocked.x"));
+    processor.savePresetAs (folder.getChildFile ("Blocked"));
     boxes.press (1);
     ASSERT_EQ (boxes.shown.size(), 2u);
     EXPECT_EQ (boxes.shown.back().options.getTitle(), "The preset could not be saved.");

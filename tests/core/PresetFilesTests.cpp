@@ -86,18 +86,20 @@ TEST_F (PresetFiles, SavedNamesEndInThePresetExtension)
 {
     struct Case { const char* chosen; const char* saved; };
 
-    for (auto c : { Case { "Air", "Air.qvrp" }, Case { "Air.qvrp", "Air.qvrp" }, Case { "Air.txt", "Air.qvrp" },
-                    Case { "Air +1.5", "Air +1.qvrp" } })
+    // The whole name typed is kept: a dot in it is part of the name.
+    for (auto c : { Case { "Air", "Air.qvrp" }, Case { "Air.qvrp", "Air.qvrp" }, Case { "Air.QVRP", "Air.qvrp" },
+                    Case { "Air.txt", "Air.txt.qvrp" }, Case { "Air +1.5", "Air +1.5.qvrp" },
+                    Case { "Vocal 2.0", "Vocal 2.0.qvrp" }, Case { "v1.2.qvrp", "v1.2.qvrp" } })
         EXPECT_EQ (HRNqPresetFiles::getPresetFileFor (root.getChildFile (c.chosen)), root.getChildFile (c.saved)) << c.chosen;
 }
 
 TEST_F (PresetFiles, SavingUnderANameThatMapsOntoAnotherFileNeedsConsent)
 {
-    make ("Air +1.qvrp");
+    make ("Air +1.5.qvrp");
 
     EXPECT_TRUE (HRNqPresetFiles::wouldReplaceAnotherFile (root.getChildFile ("Air +1.5")));
-    EXPECT_FALSE (HRNqPresetFiles::wouldReplaceAnotherFile (root.getChildFile ("Air +1.qvrp")));   // the dialog already asked
-    EXPECT_FALSE (HRNqPresetFiles::wouldReplaceAnotherFile (root.getChildFile ("Air +2.5")));      // nothing there
+    EXPECT_FALSE (HRNqPresetFiles::wouldReplaceAnotherFile (root.getChildFile ("Air +1.5.qvrp")));   // the dialog already asked
+    EXPECT_FALSE (HRNqPresetFiles::wouldReplaceAnotherFile (root.getChildFile ("Air +1")));          // nothing there
 }
 
 TEST_F (PresetFiles, WritesAreWholeOrNothing)
