@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "gui/editor/SettingsComponent_LAF.h"
 
 #include <array>
 
@@ -11,6 +11,10 @@ class HRNqParamsManager;
     snapshot recall may restore (ENGAGE … HPF ENGAGE), loaded from the registry's
     snapshot flags when built. "Accept" writes all twelve flags back and closes
     the window; "Cancel" closes it without writing.
+
+    The toggles and buttons take fonts that follow the window's size, made
+    smaller where a name would not fit, so every name shows whole at every
+    scale: a name wraps only at its spaces, and nothing is squeezed or cut.
 */
 class SettingsComponent : public juce::Component
 {
@@ -24,6 +28,7 @@ public:
     void resized() override;
 
     HRNqParamsManager& paramsManager;
+    SettingsComponent_LAF look;     ///< outlives the toggles and buttons that use it
     std::array<juce::ToggleButton, numToggles> toggles;
     juce::TextButton cancelButton { "Cancel" }, acceptButton { "Accept" };
     juce::Label promptLabel { {}, "Select what parameters will be controlled by snapshots." };
@@ -31,6 +36,13 @@ public:
 private:
     /** Closes the enclosing window as its close button would. */
     void closeWindow();
+
+    /** The largest toggle font up to maximumHeight with which every name fits its
+        toggle, and each name's lines for it. */
+    void fitToggleTexts (float maximumHeight);
+
+    /** The largest button font up to maximumHeight with which both names fit. */
+    void fitButtonTexts (float maximumHeight);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsComponent)
 };

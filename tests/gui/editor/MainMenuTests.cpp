@@ -6,6 +6,7 @@
 #include "RegistryRecorder.h"
 #include "UiDriver.h"
 #include "gui/analyser/HRN_FFT_SettingsWindow.h"
+#include "gui/editor/SettingsComponent.h"
 
 using namespace ParamData;
 using Log = std::vector<std::string>;
@@ -35,6 +36,97 @@ Lines readMenu (MenuBar& bar)
     juce::PopupMenu::dismissAllActiveMenus();
     qvtest::pumpMessages (20);
     return lines;
+}
+/** What a component's text looks like once drawn: the glyphs in drawing order,
+    where each sits, the font and the box around them. */
+struct DrawnText
+{
+    std::vector<int> glyphs;
+    std::vector<juce::Point<float>> origins;
+    juce::Font font;
+    juce::Rectangle<float> bounds;
+
+    /** True when the glyphs of every word of text share one baseline. */
+    bool wordsStayOnOneLine (const juce::String& text) const
+    {
+        size_t next = 0;
+
+        for (const auto& word : juce::StringArray::fromTokens (text, " ", {}))
+        {
+            for (int i = 1; i < word.length(); ++i)
+                if (next + (size_t) i >= origins.size() || origins[next + (size_t) i].y != origins[next].y)
+                    return false;
+
+            next += (size_t) word.length();
+        }
+
+        return true;
+    }
+};
+
+/** A software renderer that also writes down every glyph drawn through it. */
+class GlyphRecorder : public juce::LowLevelGraphicsSoftwareRenderer
+{
+public:
+    using LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+
+    void drawGlyph (int glyphNumber, const juce::AffineTransform& t) override
+    {
+        const auto& font = getFont();
+        const juce::Point<float> origin (t.getTranslationX(), t.getTranslationY());
+        const auto width = glyphWidth (font, glyphNumber);
+
+        text.glyphs.push_back (glyphNumber);
+        text.origins.push_back (origin);
+        text.font = font;
+        text.bounds = text.bounds.getUnion ({ origin.x, origin.y - font.getAscent(), width, font.getHeight() });
+        LowLevelGraphicsSoftwareRenderer::drawGlyph (glyphNumber, t);
+    }
+
+    DrawnText text;
+
+private:
+    static float glyphWidth (const juce::Font& font, int glyphNumber)
+    {
+        // The advance of the glyph, found from the characters that map to it.
+        for (juce::juce_wchar c = 32; c < 127; ++c)
+        {
+            juce::Array<int> numbers;
+            juce::Array<float> offsets;
+            font.getGlyphPositions (juce::String::charToString (c), numbers, offsets);
+
+            if (! numbers.isEmpty() && numbers[0] == glyphNumber)
+                return offsets[1] - offsets[0];
+        }
+
+        return font.getHeight();
+    }
+};
+
+/** Paints c alone, as its peer would, and returns the text it drew. */
+DrawnText drawnText (juce::Component& c)
+{
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, c.getWidth()), juce::jmax (1, c.getHeight()), true);
+    GlyphRecorder recorder (image);
+    juce::Graphics g (recorder);
+    c.paintEntireComponent (g, false);
+    return recorder.text;
+}
+
+/** The glyphs of text in font, spaces left out, as drawing them whole gives. */
+std::vector<int> expectedGlyphs (const juce::String& text, const juce::Font& font)
+{
+    juce::Array<int> numbers;
+    juce::Array<float> offsets;
+    font.getGlyphPositions (text, numbers, offsets);
+
+    std::vector<int> glyphs;
+
+    for (int i = 0; i < text.length() && i < numbers.size(); ++i)
+        if (! juce::CharacterFunctions::isWhitespace (text[i]))
+            glyphs.push_back (numbers[i]);
+
+    return glyphs;
 }
 } // namespace
 
@@ -226,8 +318,8 @@ TEST (SnapshotSettingsWindow, SizeAndLayoutFollowTheScale)
 
     struct Row { double scale; int width, height; float promptFont; juce::Rectangle<int> firstToggle, accept; };
     const Row rows[] = {
-        { 1.0, 300, 600, 10.0f, { 10, 120, 80, 60 }, { 160, 530, 80, 60 } },
-        { 1.5, 450, 900, 15.0f, { 15, 180, 120, 90 }, { 240, 795, 120, 90 } },
+        { 1.0, 300, 600, 10.0f, { 10, 120, 93, 60 }, { 160, 530, 80, 60 } },
+        { 1.5, 450, 900, 15.0f, { 15, 180, 140, 90 }, { 240, 795, 120, 90 } },
     };
 
     for (auto& row : rows)
@@ -247,6 +339,36 @@ TEST (SnapshotSettingsWindow, SizeAndLayoutFollowTheScale)
         EXPECT_EQ (content.toggles[4].getButtonText(), "HI BOOST CURVE");
         EXPECT_EQ (settings->getName(), "QV HRN Snapshot Settings");
         EXPECT_TRUE (settings->isAlwaysOnTop());
+    }
+}
+
+TEST (SnapshotSettingsWindow, EveryNameShowsWholeAtEveryScaleTheWindowTakes)
+{
+    qvtest::EditorHarness window;
+
+    // The menu's four scales, the corner's ends and a few between.
+    for (auto scale : { 0.5f, 0.6f, 0.75f, 0.9f, 1.0f, 1.1f, 1.25f, 1.5f, 1.75f, 2.0f })
+    {
+        SettingsComponent settings (window.registry());
+        settings.setSize (juce::roundToInt (300.0f * scale), juce::roundToInt (600.0f * scale));
+
+        std::vector<juce::Component*> labelled { &settings.promptLabel, &settings.cancelButton, &settings.acceptButton };
+
+        for (auto& toggle : settings.toggles)
+            labelled.push_back (&toggle);
+
+        for (auto* c : labelled)
+        {
+            const auto text = c == &settings.promptLabel ? settings.promptLabel.getText()
+                                                         : dynamic_cast<juce::Button&> (*c).getButtonText();
+            const auto drawn = drawnText (*c);
+            const auto context = text + " at " + juce::String (scale);
+
+            EXPECT_EQ (drawn.glyphs, expectedGlyphs (text, drawn.font)) << context << ": every letter, no ellipsis";
+            EXPECT_FLOAT_EQ (drawn.font.getHorizontalScale(), 1.0f) << context << ": not squeezed";
+            EXPECT_TRUE (drawn.wordsStayOnOneLine (text)) << context << ": no word broken";
+            EXPECT_TRUE (c->getLocalBounds().toFloat().contains (drawn.bounds)) << context << ": inside its own bounds";
+        }
     }
 }
 

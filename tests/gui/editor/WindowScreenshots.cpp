@@ -8,9 +8,11 @@
 // filter off, meters lit, the pointer over the window) at scales 1 and 2 and in
 // both finishes, with close-ups of its parts on a screen of three times the
 // pixel density. Last the analyser with live spectra and its cursor read-out
-// under the chart, and the analyser settings window, at scales 1 and 2.
+// under the chart, and the analyser settings window, at scales 1 and 2; and the
+// snapshot settings window at every scale from 0.5 to 2.
 #include "EditorHarness.h"
 #include "gui/analyser/HRN_FFT_SettingsComponent.h"
+#include "gui/editor/SettingsComponent.h"
 #include "MessageLoop.h"
 #include "ParkedPointer.h"
 #include "Screenshot.h"
@@ -243,6 +245,18 @@ int main (int argc, char** argv)
         settings.speedKnob.valueLabel.setVisible (true);
         qvtest::pumpMessages (20);
         const auto file = folder.getChildFile ("analyser-settings-scale" + juce::String ((int) scale) + ".png");
+        const auto ok = qvtest::saveScreenshot (settings, file);
+        std::cout << (ok ? "wrote " : "could not write ") << file.getFullPathName() << std::endl;
+        failures += ok ? 0 : 1;
+    }
+
+    // The snapshot settings window's content at every scale the window can take:
+    // the menu's four and the corner's ends.
+    for (auto scale : { 0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 2.0f })
+    {
+        SettingsComponent settings (window.registry());
+        settings.setSize (juce::roundToInt (300.0f * scale), juce::roundToInt (600.0f * scale));
+        const auto file = folder.getChildFile ("snapshot-settings-scale" + juce::String (scale) + ".png");
         const auto ok = qvtest::saveScreenshot (settings, file);
         std::cout << (ok ? "wrote " : "could not write ") << file.getFullPathName() << std::endl;
         failures += ok ? 0 : 1;
