@@ -269,8 +269,10 @@ void HRNqAudioProcessorEditor::mouseEnter (const juce::MouseEvent&)
 
 void HRNqAudioProcessorEditor::mouseExit (const juce::MouseEvent& e)
 {
-    // Moving between the panels reaches here too; only leaving the window counts.
-    if (getLocalBounds().contains (e.getEventRelativeTo (this).getPosition()))
+    // Moving between the panels reaches here too; only leaving the window counts,
+    // for empty space or for a window that lies over this one (a settings window),
+    // which the pointer's position alone cannot tell apart from the editor.
+    if (auto* under = e.source.getComponentUnderMouse(); under == this || isParentOf (under))
         return;
 
     if ((bool) paramsManager.getNonAutomatableParamValue (mouseOverEditor))

@@ -243,6 +243,42 @@ TEST (EditorWindow, MouseOverEditorStaysTrueBetweenPanelsAndFallsWhenThePointerL
     EXPECT_EQ (recorder.take(), (Log { "na 8 1", "na 8 0" }));
 }
 
+TEST (EditorWindow, APointerThatGoesOnToTheAnalyserSettingsWindowHasLeftTheEditor)
+{
+    qvtest::EditorHarness window;
+    auto& editor = window.editor();
+    window.setValue (analyserOnOff, true);
+    window.registry().setParamValue (nullptr, hpfEngage, 1.0f);
+    auto& chart = editor.chartView.chartPanel;
+    auto& disc = *chart.getHandle (hpfHandle);
+    qvtest::UiDriver ui (editor);
+
+    // The user presses the HPF disc, then opens the analyser settings window,
+    // which lies over the middle of the editor.
+    ui.click (chart, disc.bounds.getCentre());
+    auto& gear = editor.menuBar.analyserSettingsButton;
+    ui.click (gear, qvtest::UiDriver::centreOf (gear));
+    auto* settings = editor.menuBar.getAnalyserSettingsWindow();
+    ASSERT_NE (settings, nullptr);
+    ASSERT_TRUE (qvtest::pumpUntil ([&] { return settings->isShowing(); }));
+    ASSERT_TRUE (editor.getScreenBounds().intersects (settings->getScreenBounds()));
+
+    qvtest::RegistryRecorder recorder (window.registry(), {}, { mouseOverEditor });
+    auto& content = *settings->getContentComponent();
+    qvtest::UiDriver onSettings (content);
+
+    ui.move (chart, disc.bounds.getCentre());
+    EXPECT_EQ (disc.visualState, 2) << "pressed, engaged";
+
+    onSettings.move (content, { 20.0f, 20.0f });
+    onSettings.move (content, { -2000.0f, 20.0f });   // and on, out of both windows
+    EXPECT_EQ (recorder.take(), (Log { "na 8 0" }));
+    EXPECT_EQ (disc.visualState, 0) << "no band looks pressed with the pointer away";
+
+    ui.move (chart, disc.bounds.getCentre());
+    EXPECT_EQ (recorder.take(), (Log { "na 8 1" }));
+}
+
 TEST (EditorWindow, HostLearnsWhichParameterAComponentBelongsTo)
 {
     qvtest::EditorHarness window (false);

@@ -410,3 +410,4 @@ TEST (AnalyserSettingsWindow, TheMenuBarSwitchOpensItAtTheWindowScaleAndClosingI
         EXPECT_FALSE (bar.analyserSettingsButton.getToggleState());
     }
 }
+
