@@ -44,8 +44,7 @@ TEST (Commands, DeliveredInOrderOnePerTurnLastListenerFirst)
     manager.sendCommand (command ("c"));
     EXPECT_TRUE (log.isEmpty());   // never synchronous
 
-    qvtest::pumpUntil ([&] { return manager.getNumPendingCommands() == 0; });
-    qvtest::pumpMessages (10);
+    ASSERT_TRUE (qvtest::pumpUntil ([&] { return manager.getNumPendingCommands() == 0; }));
 
     EXPECT_EQ (log.joinIntoString (","), "second:a,first:a,second:b,second:c,first:c");
     EXPECT_EQ (manager.fallbacks, juce::StringArray ({ "c" }));
@@ -53,7 +52,7 @@ TEST (Commands, DeliveredInOrderOnePerTurnLastListenerFirst)
     manager.removeCommandListener (&first);
     manager.removeCommandListener (&first);   // not there any more: nothing happens
     manager.sendCommand (command ("a"));
-    qvtest::pumpMessages (20);
+    ASSERT_TRUE (qvtest::pumpUntil ([&] { return manager.getNumPendingCommands() == 0; }));
     EXPECT_EQ (manager.fallbacks, juce::StringArray ({ "c", "a" }));
 }
 
@@ -69,7 +68,8 @@ TEST (Commands, QueuedCommandsDieUndeliveredWithTheManager)
         manager.sendCommand (command ("a"));
     }
 
-    qvtest::pumpMessages (20);
+    // A delivery already posted would come before everything posted now.
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
     EXPECT_TRUE (log.isEmpty());
 }
 
@@ -97,8 +97,7 @@ TEST (Commands, RegistryConsumesItsCommandsEvenWithNothingToDo)
                       Ids::qvHRNq::redo, Ids::qvHRNq::resetPreset })
         processor.sendCommand (command (id));
 
-    qvtest::pumpUntil ([&] { return processor.getNumPendingCommands() == 0; });
-    qvtest::pumpMessages (10);
+    ASSERT_TRUE (qvtest::pumpUntil ([&] { return processor.getNumPendingCommands() == 0; }));
     EXPECT_EQ (processor.fallbacks, juce::StringArray ({ "resetPreset" }));
 }
 } // namespace

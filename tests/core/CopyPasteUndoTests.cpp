@@ -221,7 +221,7 @@ TEST_F (CopyPasteUndo, UndoAcrossASnapshotChangeKeepsEveryValueInItsOwnRow)
 {
     turn (loBoost, 5.0f);                 // in snapshot 1
     turn (snapshot, 1.0f);                // to snapshot 2, which recalls its own values
-    qvtest::pumpMessages (20);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
     turn (loCut, 3.2f);                   // in snapshot 2
 
     ASSERT_FLOAT_EQ (registry.getParamValue (loBoost), 0.0f);
@@ -230,7 +230,7 @@ TEST_F (CopyPasteUndo, UndoAcrossASnapshotChangeKeepsEveryValueInItsOwnRow)
     clock.advance (1000);                 // the user reaches for the undo button
     command (Ids::qvHRNq::undo);
     command (Ids::qvHRNq::undo);         // back to snapshot 1 with LO BOOST 5
-    qvtest::pumpMessages (20);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
 
     EXPECT_EQ (store.currentSnapshot, 0);
     EXPECT_FLOAT_EQ (registry.getParamValue (loBoost), 5.0f);
@@ -245,7 +245,7 @@ TEST_F (CopyPasteUndo, UndoAcrossASnapshotChangeKeepsEveryValueInItsOwnRow)
     clock.advance (1000);
     command (Ids::qvHRNq::redo);
     command (Ids::qvHRNq::redo);
-    qvtest::pumpMessages (20);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
 
     EXPECT_EQ (store.currentSnapshot, 1);
     EXPECT_FLOAT_EQ (registry.getParamValue (loCut), 3.2f);
@@ -275,7 +275,7 @@ TEST_F (CopyPasteUndo, PasteRestoresTheCopiedValuesButNotTheSnapshot)
 
     turn (gain, -4.0f);
     turn (snapshot, 6.0f);
-    qvtest::pumpMessages (20);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
     const auto entries = undo.getNumEntries();
 
     clock.advance (600);
@@ -298,7 +298,7 @@ TEST_F (CopyPasteUndo, PasteToAllFillsEverySnapshotAndUndoesOnlyTheLiveValues)
     command (Ids::qvHRNq::copy);
 
     turn (snapshot, 3.0f);
-    qvtest::pumpMessages (20);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
     turn (loBoost, 1.4f);
 
     clock.advance (600);

@@ -158,13 +158,13 @@ TEST_F (Registry, HandOffDeliversOnlyTheNewestValueFromAnotherThread)
     });
     writer.join();
 
-    qvtest::pumpMessages (30);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
     ASSERT_EQ (a.events.size(), 1u);
     EXPECT_DOUBLE_EQ ((double) a.events[0].second, 3.0);
 
     // The same value again is not delivered.
     registry.getThreadBarrier (firmwareVersion)->setValue (3.0);
-    qvtest::pumpMessages (30);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
     EXPECT_EQ (a.events.size(), 1u);
 
     registry.removeNonAutomatableParamListener (&a, firmwareVersion);
@@ -194,13 +194,13 @@ TEST_F (Registry, DisconnectionDropsTheMetersOnTheNextTurn)
         registry.setNonAutomatableParamValue (nullptr, meter, -3.5);
 
     registry.setNonAutomatableParamValue (nullptr, isConnected, true);
-    qvtest::pumpMessages (20);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
     EXPECT_DOUBLE_EQ ((double) registry.getNonAutomatableParamValue (hardwareOutLevelR), -3.5);
 
     registry.setNonAutomatableParamValue (nullptr, isConnected, false);
     EXPECT_DOUBLE_EQ ((double) registry.getNonAutomatableParamValue (hardwareInLevelL), -3.5);
 
-    qvtest::pumpMessages (30);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
     for (auto meter : { hardwareInLevelL, hardwareInLevelR, hardwareOutLevelL, hardwareOutLevelR })
         EXPECT_DOUBLE_EQ ((double) registry.getNonAutomatableParamValue (meter), -100.0);
 }

@@ -40,7 +40,7 @@ struct Snapshots : ::testing::Test
     void select (int index)
     {
         registry.setParamValue (nullptr, snapshot, (float) index);
-        qvtest::pumpMessages (20);
+        ASSERT_TRUE (qvtest::deliverPostedMessages());   // the recall runs on the next turn
     }
 
     HRNqPluginInstance processor;
@@ -116,7 +116,7 @@ TEST_F (Snapshots, SelectionIsClampedButStoredAsGiven)
 
     registry.setParamValue (nullptr, snapshot, std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ (store.currentSnapshot, 0);
-    qvtest::pumpMessages (20);
+    EXPECT_TRUE (qvtest::deliverPostedMessages());
 }
 
 TEST_F (Snapshots, SeveralSelectionsInOneTurnRecallOnce)
@@ -126,7 +126,7 @@ TEST_F (Snapshots, SeveralSelectionsInOneTurnRecallOnce)
     registry.setParamValue (nullptr, snapshot, 4.0f);
 
     batch.log.clear();
-    qvtest::pumpMessages (20);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
 
     EXPECT_EQ (batch.log.indexOf ("code7"), 0);
     EXPECT_EQ (batch.log.indexOf ("code7", false, 1), -1);
