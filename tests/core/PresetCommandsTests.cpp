@@ -55,7 +55,7 @@ struct PresetCommands : ::testing::Test
 TEST_F (PresetCommands, ResetSetsEveryDefaultButTheSnapshotAsOneBatch)
 {
     registry.setParamValue (nullptr, snapshot, 4.0f);
-    qvtest::pumpMessages (20);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());   // the snapshot's recall
 
     for (int id = 0; id < numParams; ++id)
         if (id != snapshot)
@@ -70,7 +70,7 @@ TEST_F (PresetCommands, ResetSetsEveryDefaultButTheSnapshotAsOneBatch)
     registry.addNonAutomatableParamListener (&codes, accessibilityCommand, juce::QvParamsManager::registerSilently);
 
     processor.sendCommand (std::make_unique<juce::QvCommand> (Ids::qvHRNq::resetPreset));
-    qvtest::pumpMessages (20);
+    ASSERT_TRUE (qvtest::pumpUntil ([this] { return processor.getNumPendingCommands() == 0; }));
 
     for (int id = 0; id < numParams; ++id)
     {
