@@ -36,11 +36,13 @@ for kind in "${kinds[@]}"; do
 
             # The hosting tests load the uninstrumented bundle into an instrumented
             # host; they belong to the plain build (LeakSanitizer, for one, reports
-            # what the bundle's FFTW keeps for good once the bundle is unloaded). The
-            # call-trap tests skip themselves here: the sanitizer runtimes own the heap
-            # and lock functions.
+            # what the bundle's FFTW keeps for good once the bundle is unloaded), as
+            # do the emulated units' tests, whose preloaded library would come before
+            # the sanitizer's runtime. The call-trap tests skip themselves here: the
+            # sanitizer runtimes own the heap and lock functions.
             xvfb-run -a -s "-screen 0 1920x1080x24" \
-                ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" -E '^(Hosted(Plugin|Bundle)|HostTorture|NamesakeHost)\.'
+                ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" \
+                      -E '^(Hosted(Plugin|Bundle)|HostTorture|NamesakeHost|UnitThroughTheBundle)\.'
             ;;
 
         torture)

@@ -1,4 +1,5 @@
 #include "FakeHidapiCalls.h"
+#include "SimulatedHidUnit.h"
 
 #include <chrono>
 #include <map>
@@ -173,25 +174,7 @@ std::unique_ptr<HidapiCalls> FakeHidapiCalls::makeCalls()
 
 std::vector<juce::uint8> FakeHidapiCalls::unitDescriptor (int inputBytes, int outputBytes, int reportId)
 {
-    std::vector<juce::uint8> d;
-    auto add = [&d] (std::initializer_list<int> bytes) { for (auto b : bytes) d.push_back ((juce::uint8) b); };
-
-    add ({ 0x06, 0x00, 0xFF,    // usage page (vendor)
-           0x09, 0x01,          // usage
-           0xA1, 0x01 });       // collection (application)
-
-    if (reportId != 0)
-        add ({ 0x85, reportId });
-
-    add ({ 0x15, 0x00,          // logical minimum 0
-           0x26, 0xFF, 0x00,    // logical maximum 255
-           0x75, 0x08,          // report size 8 bits
-           0x96, inputBytes & 0xFF, inputBytes >> 8,
-           0x09, 0x01, 0x81, 0x02,     // input
-           0x96, outputBytes & 0xFF, outputBytes >> 8,
-           0x09, 0x02, 0x91, 0x02,     // output
-           0xC0 });             // end collection
-    return d;
+    return SimulatedHidUnit::makeReportDescriptor (inputBytes, outputBytes, reportId);
 }
 
 void FakeHidapiCalls::attach (const std::string& path, juce::uint16 vendorId, juce::uint16 productId,

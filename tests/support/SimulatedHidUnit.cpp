@@ -4,12 +4,11 @@
 
 #include "core/ParamData.h"
 #include "hid/HRNqHidFrame.h"
-#include "hid/HRNqHidManager.h"
 
 SimulatedHidUnit::SimulatedHidUnit (juce::uint32 serial, juce::uint8 firmwareByte, bool limitedEdition)
     : serialNumber (serial),
-      vendorId (HRNqHidManager::unitVendorId),
-      productId (HRNqHidManager::unitProductId)
+      vendorId (QV_HID_VENDOR_ID),      // the plug-in's build settings
+      productId (QV_HID_PRODUCT_ID)
 {
     for (int i = 0; i < 4; ++i)
         panel[(size_t) (HRNqHidFrame::serialNumberOffset + i)] = (juce::uint8) (serial >> (8 * (3 - i)));
@@ -203,6 +202,52 @@ void SimulatedHidUnit::setProperty (const juce::String& key, const juce::var& va
         properties[key] = value;
 }
 
+void SimulatedHidUnit::setAccessDenied (bool denied)
+{
+    std::lock_guard<std::mutex> l (lock);
+    accessDenied = denied;
+}
+
+bool SimulatedHidUnit::isAccessDenied() const
+{
+    std::lock_guard<std::mutex> l (lock);
+    return accessDenied;
+}
+
+std::vector<juce::uint8> SimulatedHidUnit::getReportDescriptor() const
+{
+    const auto in = getProperty (HidPlatform::maxInputReportSizeKey);
+    const auto out = getProperty (HidPlatform::maxOutputReportSizeKey);
+
+    if (! (in.isInt() || in.isInt64()) || ! (out.isInt() || out.isInt64()))
+        return {};
+
+    return makeReportDescriptor ((int) in, (int) out);
+}
+
+std::vector<juce::uint8> SimulatedHidUnit::makeReportDescriptor (int inputBytes, int outputBytes, int reportId)
+{
+    std::vector<juce::uint8> d;
+    auto add = [&d] (std::initializer_list<int> bytes) { for (auto b : bytes) d.push_back ((juce::uint8) b); };
+
+    add ({ 0x06, 0x00, 0xFF,    // usage page (vendor)
+           0x09, 0x01,          // usage
+           0xA1, 0x01 });       // collection (application)
+
+    if (reportId != 0)
+        add ({ 0x85, reportId });
+
+    add ({ 0x15, 0x00,          // logical minimum 0
+           0x26, 0xFF, 0x00,    // logical maximum 255
+           0x75, 0x08,          // report size 8 bits
+           0x96, inputBytes & 0xFF, inputBytes >> 8,
+           0x09, 0x01, 0x81, 0x02,     // input
+           0x96, outputBytes & 0xFF, outputBytes >> 8,
+           0x09, 0x02, 0x91, 0x02,     // output
+           0xC0 });             // end collection
+    return d;
+}
+
 juce::var SimulatedHidUnit::getProperty (const char* key) const
 {
     std::lock_guard<std::mutex> l (lock);
@@ -220,7 +265,7 @@ bool SimulatedHidUnit::open (double nowMs)
 {
     std::lock_guard<std::mutex> l (lock);
 
-    if (failsToOpen)
+    if (failsToOpen || accessDenied)
         return false;
 
     opened = true;

@@ -75,8 +75,19 @@ public:
     //==============================================================================
     void setFailsToOpen (bool fails);
 
+    /** Refuses to open as a hidraw node the user may not open does (no udev rule). */
+    void setAccessDenied (bool denied);
+    bool isAccessDenied() const;
+
     /** Overrides a property ("MaxInputReportSize" or "MaxOutputReportSize"); a void var removes it. */
     void setProperty (const juce::String& key, const juce::var& value);
+
+    /** The HID report descriptor of its two report sizes; empty while either size is missing. */
+    std::vector<juce::uint8> getReportDescriptor() const;
+
+    /** A descriptor of one vendor-defined report each way, of these sizes in bytes
+        (the unit's: 64 each way, no report id). */
+    static std::vector<juce::uint8> makeReportDescriptor (int inputBytes = 64, int outputBytes = 64, int reportId = 0);
 
     /** The next report is sent while the unit is being pulled out: the answer to
         it goes nowhere and the unit is gone afterwards. */
@@ -87,8 +98,9 @@ public:
 
 private:
     friend class SimulatedHidPlatform;
+    friend class EmulatedHidraw;
 
-    // Called by the platform on the HID thread.
+    // Called by the back ends that carry its reports, on their thread.
     bool open (double nowMs);
     void close();
     bool takeDueReport (double nowMs, std::vector<juce::uint8>& report, bool& unplugNow);
@@ -105,6 +117,6 @@ private:
     double interval = 0.0, nextDue = 0.0;
     int requestedReports = 0, reportsSent = 0, openCount = 0;
     std::deque<std::vector<juce::uint8>> rawReports;
-    bool failsToOpen = false, opened = false, unplugRequested = false;
+    bool failsToOpen = false, accessDenied = false, opened = false, unplugRequested = false;
     std::map<juce::String, juce::var> properties;
 };

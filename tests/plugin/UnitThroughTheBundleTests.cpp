@@ -1,0 +1,338 @@
+// The hardware link of the built bundle, loaded through JUCE's VST3 hosting,
+// against units emulated below the bundle's own hidraw library and libudev:
+// the program runs with the hidraw emulation in LD_PRELOAD (CTest sets it).
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "HidrawEmulation.h"
+#include "TemporaryHome.h"
+
+#include <mutex>
+
+namespace
+{
+constexpr juce::uint8 newFirmware = 0x12;   // 1.2: takes keep-alive frames
+
+/** Host parameter ids, and where the unit carries each value in its frame. */
+enum ParamId { loBoost = 1, loCut = 2, hiBoost = 5, gain = 9 };
+enum FrameOffset { commandByte = 0, serialLowByte = 4, firmwareByte = 9, loBoostByte = 12, loCutByte = 13,
+                   hiBoostByte = 14, gainByte = 17 };
+
+using Report = std::vector<juce::uint8>;
+
+/** One emulated unit as a test sees it: plugged in, knobs turned, what it was sent. */
+struct EmulatedUnit
+{
+    const QvHidrawEmulation& system;
+    juce::uint32 serial;
+
+    void plug() const                                  { system.plug (serial, newFirmware); }
+    void unplug() const                                { system.unplug (serial); }
+    void turn (int offset, juce::uint8 value) const    { system.setPanelByte (serial, offset, value); }
+    int panel (int offset) const                       { return system.getPanelByte (serial, offset); }
+
+    std::vector<Report> received() const
+    {
+        std::vector<Report> reports;
+
+        for (int i = 0; i < system.getNumReceivedReports (serial); ++i)
+        {
+            Report r (64);
+            const auto length = system.getReceivedReport (serial, i, r.data(), (int) r.size());
+
+            if (length >= 0)
+                reports.emplace_back (r.begin(), r.begin() + juce::jmin (length, (int) r.size()));
+        }
+
+        return reports;
+    }
+
+    /** True once the plug-in has connected and its values have been confirmed: a
+        keep-alive frame (64 zero bytes) goes out only in answer to a report read
+        more than 0.1 s after the last frame sent, by which time the unit's echo of
+        the connection's values has been read. Until then a knob turned on the unit
+        loses against the plug-in's values still waiting for their echo. */
+    bool hasSettled() const
+    {
+        const auto reports = received();
+        auto frame = std::find_if (reports.begin(), reports.end(), [] (const Report& r) { return isControlFrame (r); });
+        return std::any_of (frame, reports.end(), [] (const Report& r) { return isKeepAlive (r); });
+    }
+
+    static bool isControlFrame (const Report& r)   { return r.size() == 64 && r[commandByte] == 6; }
+    static bool isKeepAlive (const Report& r)      { return r.size() == 64 && std::all_of (r.begin(), r.end(), [] (auto b) { return b == 0; }); }
+
+    /** The output reports that carried values (command byte 6), oldest first. */
+    std::vector<Report> controlFrames() const
+    {
+        auto reports = received();
+        reports.erase (std::remove_if (reports.begin(), reports.end(), [] (const Report& r) { return ! isControlFrame (r); }),
+                       reports.end());
+        return reports;
+    }
+};
+
+/** What the host hears from one instance's parameters, in order. */
+struct HostRecorder : juce::AudioProcessorParameter::Listener
+{
+    struct Event
+    {
+        enum Kind { begin, value, end } kind;
+        int parameter;
+        float normalised;
+    };
+
+    void parameterValueChanged (int index, float v) override       { add ({ Event::value, index, v }); }
+    void parameterGestureChanged (int index, bool starts) override  { add ({ starts ? Event::begin : Event::end, index, 0.0f }); }
+
+    std::vector<Event> of (int parameter) const
+    {
+        std::lock_guard<std::mutex> l (lock);
+        std::vector<Event> result;
+
+        for (auto& e : events)
+            if (e.parameter == parameter)
+                result.push_back (e);
+
+        return result;
+    }
+
+private:
+    void add (Event e)
+    {
+        std::lock_guard<std::mutex> l (lock);
+        events.push_back (e);
+    }
+
+    mutable std::mutex lock;
+    std::vector<Event> events;
+};
+
+/** Instances of the built bundle in a host whose system is the hidraw emulation. */
+struct UnitThroughTheBundle : ::testing::Test
+{
+    static juce::File bundle() { return juce::File (juce::String (QV_VST3_BUNDLE)); }
+
+    void SetUp() override
+    {
+        ASSERT_NE (system, nullptr) << "the hidraw emulation is not preloaded; run through CTest, "
+                                       "or with LD_PRELOAD naming libqv_hidraw_emulation.so";
+        system->reset();
+        format.findAllTypesForFile (types, bundle().getFullPathName());
+        ASSERT_EQ (types.size(), 1);
+    }
+
+    void TearDown() override
+    {
+        // Pulling every unit first also lets go of any write a test left stalled.
+        if (system != nullptr)
+            system->reset();
+
+        instances.clear();
+    }
+
+    EmulatedUnit plug (juce::uint32 serial, double reportIntervalMs = 10.0)
+    {
+        EmulatedUnit unit { *system, serial };
+        unit.plug();
+        system->setReportInterval (serial, reportIntervalMs);
+        return unit;
+    }
+
+    juce::AudioPluginInstance& createInstance()
+    {
+        juce::String error;
+        auto p = format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
+        EXPECT_NE (p, nullptr) << error;
+        instances.push_back (std::move (p));
+        return *instances.back();
+    }
+
+    /** Runs the host's message loop until the condition holds, or fails after the deadline. */
+    static bool eventually (const std::function<bool()>& condition, double seconds = 15.0)
+    {
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounterHiRes() > deadline)
+                return false;
+
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        }
+
+        return true;
+    }
+
+    /** Runs the host's message loop for a while, to give something that must not happen the time to. */
+    static void idle (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    /** The serial number the instance keeps in its state ("CONNECTED DEV SN"); -1 when unreadable. */
+    static juce::int64 savedSerial (juce::AudioPluginInstance& p)
+    {
+        juce::MemoryBlock hostState;
+        p.getStateInformation (hostState);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        juce::MemoryBlock chunk;
+
+        if (xml != nullptr)
+            if (auto* component = xml->getChildByName ("IComponent"))
+                chunk.fromBase64Encoding (component->getAllSubText());
+
+        const auto settings = juce::ValueTree::readFromData (chunk.getData(), chunk.getSize()).getChildWithName ("SETTINGS");
+
+        for (const auto& setting : settings)
+            if ((int) setting.getProperty ("PARAM_ID", -1) == 1)
+                return (juce::int64) setting.getProperty ("VALUE");
+
+        return -1;
+    }
+
+    static void setHostValue (juce::AudioPluginInstance& p, int id, float normalised)
+    {
+        auto* parameter = p.getParameters()[id];
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (normalised);
+        parameter->endChangeGesture();
+    }
+
+    const QvHidrawEmulation* system = qvtest::findHidrawEmulation();
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
+};
+
+//==============================================================================
+TEST_F (UnitThroughTheBundle, OneInstanceClaimsTheOneUnitAndBothFollowEachOther)
+{
+    auto unit = plug (0x00C0FFEE);
+    unit.turn (loBoostByte, 70);     // the unit's own setting before the plug-in connects
+
+    auto& p = createInstance();
+
+    // Connecting sets the unit to the plug-in's values, and the instance keeps the
+    // unit's serial number, so that it claims the same unit from then on.
+    ASSERT_TRUE (eventually ([&] { return ! unit.controlFrames().empty(); }));
+    EXPECT_TRUE (eventually ([&] { return unit.panel (loBoostByte) == 0; }));
+    EXPECT_EQ (savedSerial (p), 0x00C0FFEE);
+
+    const auto first = unit.controlFrames().front();
+    EXPECT_EQ (first[1], 0x00);
+    EXPECT_EQ (first[2], 0xC0);
+    EXPECT_EQ (first[3], 0xFF);
+    EXPECT_EQ (first[serialLowByte], 0xFF);
+    EXPECT_EQ (first[firmwareByte], newFirmware);
+    EXPECT_EQ (first[gainByte], 80);    // 0 dB
+
+    // A host change reaches the unit as the bytes it expects, on a frame built on its own.
+    setHostValue (p, loBoost, 0.5f);    // 5.0
+    setHostValue (p, gain, 0.75f);      // +4 dB
+    ASSERT_TRUE (eventually ([&] { return unit.panel (loBoostByte) == 50 && unit.panel (gainByte) == 120; }));
+
+    const auto frames = unit.controlFrames();
+    const auto carried = std::find_if (frames.begin(), frames.end(), [] (const Report& r) { return r[loBoostByte] == 50; });
+    ASSERT_NE (carried, frames.end());
+    EXPECT_EQ ((*carried)[serialLowByte], 0xFF);
+    EXPECT_EQ ((*carried)[3], 0xFF);
+    EXPECT_EQ ((*carried)[firmwareByte], newFirmware);
+}
+
+TEST_F (UnitThroughTheBundle, AKnobTurnedOnTheUnitReachesTheHostInsideAGesture)
+{
+    auto unit = plug (0x51);
+    auto& p = createInstance();
+    ASSERT_TRUE (eventually ([&] { return unit.hasSettled(); }));
+
+    HostRecorder host;
+    p.getParameters()[hiBoost]->addListener (&host);
+
+    unit.turn (hiBoostByte, 62);
+    ASSERT_TRUE (eventually ([&]
+    {
+        const auto events = host.of (hiBoost);
+        return ! events.empty() && events.back().kind == HostRecorder::Event::end;
+    }));
+
+    const auto events = host.of (hiBoost);
+    ASSERT_GE (events.size(), 3u);
+    EXPECT_EQ (events.front().kind, HostRecorder::Event::begin);
+
+    for (size_t i = 1; i + 1 < events.size(); ++i)
+    {
+        EXPECT_EQ (events[i].kind, HostRecorder::Event::value) << i;
+        EXPECT_NEAR (events[i].normalised, 0.62f, 1.0e-4f) << i;
+    }
+
+    EXPECT_NEAR (p.getParameters()[hiBoost]->getValue(), 0.62f, 1.0e-4f);
+    p.getParameters()[hiBoost]->removeListener (&host);
+}
+
+TEST_F (UnitThroughTheBundle, UnplugAndReplugReconnectsByTheSerialNumberAndSendsThePluginsValues)
+{
+    auto a = plug (0xA0000001);
+    auto& p = createInstance();
+    ASSERT_TRUE (eventually ([&] { return ! a.controlFrames().empty(); }));
+
+    setHostValue (p, loCut, 0.25f);     // 2.5
+    ASSERT_TRUE (eventually ([&] { return a.panel (loCutByte) == 25; }));
+
+    a.unplug();
+
+    // While it is away: another unit arrives, which the instance leaves alone, the
+    // host changes a value, and someone turns the unplugged unit's knob.
+    auto b = plug (0xB0000002);
+    setHostValue (p, gain, 0.75f);
+    a.turn (loCutByte, 90);
+    ASSERT_TRUE (eventually ([&] { return system->getNumOpens (b.serial) > 0 && system->getNumOpenFiles (b.serial) == 0; }));
+    idle (1200);    // one turn of the claiming timer at least
+
+    a.plug();
+    ASSERT_TRUE (eventually ([&] { return a.panel (loCutByte) == 25 && a.panel (gainByte) == 120; }));
+    EXPECT_TRUE (b.received().empty());
+    EXPECT_EQ (savedSerial (p), (juce::int64) a.serial);
+}
+
+TEST_F (UnitThroughTheBundle, TwoInstancesWithTwoUnitsEachKeepTheirOwnAcrossAReplug)
+{
+    auto a = plug (0xA1);
+    auto& first = createInstance();
+    ASSERT_TRUE (eventually ([&] { return ! a.controlFrames().empty(); }));
+
+    auto b = plug (0xB2);
+    auto& second = createInstance();
+    ASSERT_TRUE (eventually ([&] { return ! b.controlFrames().empty(); }));
+
+    setHostValue (first, loBoost, 0.2f);
+    setHostValue (second, loBoost, 0.8f);
+    ASSERT_TRUE (eventually ([&] { return a.panel (loBoostByte) == 20 && b.panel (loBoostByte) == 80; }));
+
+    for (int round = 0; round < 2; ++round)
+    {
+        a.unplug();
+        b.unplug();
+        a.turn (loBoostByte, 55);
+        b.turn (loBoostByte, 55);
+
+        // Back in the other order, so the nodes come back under each other's numbers.
+        b.plug();
+        a.plug();
+
+        ASSERT_TRUE (eventually ([&] { return a.panel (loBoostByte) == 20 && b.panel (loBoostByte) == 80; })) << round;
+    }
+
+    EXPECT_EQ (savedSerial (first), 0xA1);
+    EXPECT_EQ (savedSerial (second), 0xB2);
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+    qvtest::TemporaryHome home;   // the bundle installs its factory presets there
+    juce::ScopedJuceInitialiser_GUI juce;
+    return RUN_ALL_TESTS();
+}
