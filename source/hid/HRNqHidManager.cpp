@@ -9,11 +9,15 @@ const juce::uint16 HRNqHidManager::unitProductId = QV_HID_PRODUCT_ID;
 
 namespace
 {
-    int stateOfStatus (int status) noexcept
+    int stateOf (const juce::HidDevice& device) noexcept
     {
         using State = HRNqHidManager::ConnectionStatus::State;
 
-        switch (status)
+        // An unplugged unit stays listed until the list catches up, as one nobody can take.
+        if (device.isRemoved())
+            return State::busy;
+
+        switch (device.getStatus())
         {
             case juce::HidDevice::closed:   return State::free;
             case juce::HidDevice::open:     return State::open;
@@ -55,7 +59,7 @@ std::unique_ptr<juce::OwnedArray<HRNqHidManager::ConnectionStatus>> HRNqHidManag
     const juce::ScopedLock sl (getDeviceLock());
 
     for (auto* c : connections)
-        list->add (new ConnectionStatus { c->device->getSerialNumber(), stateOfStatus (c->device->getStatus()), c->claimedBy });
+        list->add (new ConnectionStatus { c->device->getSerialNumber(), stateOf (*c->device), c->claimedBy });
 
     return list;
 }
@@ -65,7 +69,7 @@ bool HRNqHidManager::claimConnection (int index, juce::HidDevice::Listener* clai
     const juce::ScopedLock sl (getDeviceLock());
     auto* c = connections[index];
 
-    if (c == nullptr || claimant == nullptr || c->claimedBy != nullptr)
+    if (c == nullptr || claimant == nullptr || c->claimedBy != nullptr || c->device->isRemoved())
         return false;
 
     // Only from closed: the probe or another instance may have taken it since the caller looked.
@@ -179,7 +183,7 @@ void HRNqHidManager::checkSerialNumbers()
 
     for (auto* c : connections)
     {
-        if (c->device->getSerialNumber() >= 0 || c->claimedBy != nullptr)
+        if (c->device->getSerialNumber() >= 0 || c->claimedBy != nullptr || c->device->isRemoved())
             continue;
 
         if (c->device->changeStatus (juce::HidDevice::closed, juce::HidDevice::openRequested))

@@ -52,12 +52,13 @@ public:
     ~HRNqHidManager() override;
 
     //==============================================================================
-    /** Message thread: one status per connection, in list order. */
+    /** Message thread: one status per connection, in list order. A unit already
+        unplugged stays listed as busy until the list drops it. */
     std::unique_ptr<juce::OwnedArray<ConnectionStatus>> getConnectionList() const;
 
     /** Message thread: claims the connection at index for claimant when its unit is
-        closed and free; false (and nothing changed) otherwise. The HID thread then
-        opens the unit and tells the claimant. */
+        closed, free and still plugged in; false (and nothing changed) otherwise. The
+        HID thread then opens the unit and tells the claimant. */
     bool claimConnection (int index, juce::HidDevice::Listener* claimant);
 
     /** Message thread: gives the bridge's unit back. An open unit is closed, an open

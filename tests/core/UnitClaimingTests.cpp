@@ -67,6 +67,22 @@ struct UnitClaimingTest : testing::Test
         });
     }
 
+    /** Waits for the HID thread without letting the message thread run. */
+    static bool waitOffTheMessageLoop (const std::function<bool()>& condition)
+    {
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + 5000.0;
+
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounterHiRes() > deadline)
+                return false;
+
+            juce::Thread::sleep (1);
+        }
+
+        return true;
+    }
+
     static bool claimAndConnect (HRNqPluginInstance& p)
     {
         p.timerCallback();
@@ -244,6 +260,28 @@ TEST_F (UnitClaimingTest, UnplugAndReplugBringsTheUnitBackToThePluginsValues)
     EXPECT_TRUE (qvtest::pumpUntil ([&] { return unit->getPanelByte (HRNqHidFrame::offsetOf (hiBoost)) == 50
                                                   && unit->getPanelByte (HRNqHidFrame::offsetOf (loCut)) == 0; }));
     EXPECT_FLOAT_EQ (p->getParamsManager().getParamValue (loCut), 0.0f);
+}
+
+TEST_F (UnitClaimingTest, AUnitPulledOutJustAfterItWasListedCannotBeClaimedAndIsFoundWhenItReturns)
+{
+    auto unit = plug (0x7A);
+    auto p = makeInstance (0);
+    ASSERT_TRUE (waitUntilProbed (*p, 1));
+
+    // The device layer has seen the unit go; the list drops it only 100 ms later, on
+    // the message thread, which does not run meanwhile.
+    const auto removals = bus.getNumRemovalsSeen();
+    bus.unplug (*unit);
+    ASSERT_TRUE (waitOffTheMessageLoop ([&] { return bus.getNumRemovalsSeen() > removals; }));
+
+    p->timerCallback();
+    EXPECT_EQ (claimedSerial (*p), 0);
+    EXPECT_TRUE (p->isTimerRunning());
+
+    // The instance's own claiming timer finds the unit when it returns.
+    bus.plug (unit);
+    EXPECT_TRUE (qvtest::pumpUntil ([&] { return connected (*p); }, 5000));
+    EXPECT_EQ ((juce::int64) value (*p, connectedDevSn), 0x7A);
 }
 
 TEST_F (UnitClaimingTest, ResetSendsEveryDefaultInOneFrameAndRevertRestoresTheUnit)

@@ -40,6 +40,12 @@ bool SimulatedHidBus::isPlugged (const SimulatedHidUnit& unit) const
     return std::any_of (state->plugged.begin(), state->plugged.end(), [&unit] (auto& e) { return e.unit.get() == &unit; });
 }
 
+int SimulatedHidBus::getNumRemovalsSeen() const
+{
+    std::lock_guard<std::mutex> l (state->lock);
+    return state->removalsSeen;
+}
+
 void SimulatedHidBus::setServiceFails (bool fails)
 {
     std::lock_guard<std::mutex> l (state->lock);

@@ -28,6 +28,10 @@ public:
 
     bool isPlugged (const SimulatedHidUnit& unit) const;
 
+    /** How many removals device layers have been told of so far (each returns only once
+        the layer has dealt with the removal). */
+    int getNumRemovalsSeen() const;
+
     /** When set, the platform service of a device layer started later fails to start. */
     void setServiceFails (bool fails);
 
@@ -43,6 +47,7 @@ public:
         mutable std::mutex lock;
         std::vector<Plugged> plugged;
         juce::uint64 nextRef = 1;
+        int removalsSeen = 0;
         bool serviceFails = false;
     };
 

@@ -81,6 +81,9 @@ bool SimulatedHidPlatform::followBus()
 
         devices.erase (ref);
         reportRemoval (ref);
+
+        std::lock_guard<std::mutex> l (bus->lock);
+        ++bus->removalsSeen;
     }
 
     for (auto ref : arrived)

@@ -61,6 +61,10 @@ public:
     /** Moves the status from expected to desired; false (and no change) when it was not expected. */
     bool changeStatus (int expected, int desired) noexcept { return status.compare_exchange_strong (expected, desired); }
 
+    /** True once the unit was unplugged. The entry may still be read until the next
+        device-list callback, but nothing may claim, probe or open it any more. */
+    bool isRemoved() const noexcept                  { return removed.load(); }
+
     /** The unit's serial number, -1 while unknown. */
     int64 getSerialNumber() const noexcept           { return serialNumber.load(); }
     void setSerialNumber (int64 newSerial) noexcept  { serialNumber.store (newSerial); }
@@ -83,6 +87,7 @@ private:
     HidManager& owner;
     HidDevStruct devStruct;
     std::atomic<int> status { closed };
+    std::atomic<bool> removed { false };
     Array<Listener*> listeners;
     std::atomic<int64> serialNumber { -1 };
 

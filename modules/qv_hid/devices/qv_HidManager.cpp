@@ -162,7 +162,9 @@ void HidManager::deviceRemoved (HidPlatform::DeviceRef ref)
 void HidManager::removeDevice (HidDevice& device)
 {
     {
+        // Marked first, under the lock a claim takes, so no listener can join after the last call.
         const ScopedLock sl (deviceLock);
+        device.removed.store (true);
         callListeners (device, [] (HidDevice::Listener& l) { l.hidConnectionCallback (false); });
         devices.removeObject (&device, false);
         removedDevices.add (&device);
