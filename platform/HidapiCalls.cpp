@@ -2,6 +2,7 @@
 
 #include <hidapi.h>
 
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -54,7 +55,26 @@ namespace
 
         int readTimeout (Handle device, unsigned char* data, size_t length, int milliseconds) override
         {
-            return hid_read_timeout (device, data, length, milliseconds);
+            // The library answers a wait interrupted by a signal as it answers a
+            // removal (-1), so the interrupted wait is told apart by errno and taken
+            // up again for the rest of its time.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (juce::jmax (0, milliseconds));
+
+            for (;;)
+            {
+                errno = 0;
+                const auto n = hid_read_timeout (device, data, length, milliseconds);
+
+                if (n >= 0 || errno != EINTR)
+                    return n;
+
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - std::chrono::steady_clock::now());
+
+                if (left.count() <= 0)
+                    return 0;
+
+                milliseconds = (int) left.count();
+            }
         }
 
         int write (Handle device, const unsigned char* data, size_t length) override

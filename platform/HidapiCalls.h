@@ -39,7 +39,8 @@ public:
     virtual Handle openPath (const std::string& path) = 0;
     virtual void close (Handle device) = 0;
 
-    /** Bytes read, 0 when nothing came within the timeout, -1 on error (the device is gone). */
+    /** Bytes read, 0 when nothing came within the timeout, -1 on error (the device is gone).
+        A wait interrupted by a signal is no error: it goes on for the rest of its time. */
     virtual int readTimeout (Handle device, unsigned char* data, size_t length, int milliseconds) = 0;
 
     /** Bytes written, -1 on error; data starts with the report id byte. */

@@ -327,6 +327,24 @@ TEST_F (UnitThroughTheBundle, TwoInstancesWithTwoUnitsEachKeepTheirOwnAcrossARep
     EXPECT_EQ (savedSerial (first), 0xA1);
     EXPECT_EQ (savedSerial (second), 0xB2);
 }
+TEST_F (UnitThroughTheBundle, AnInterruptedWaitForTheUnitIsNoRemoval)
+{
+    auto unit = plug (0x1E);
+    auto& p = createInstance();
+    ASSERT_TRUE (eventually ([&] { return unit.hasSettled(); }));
+    const auto opens = system->getNumOpens (unit.serial);
+
+    // Signals arrive while the HID thread waits for the unit's next report.
+    system->interruptWaits (unit.serial, 3);
+    ASSERT_TRUE (eventually ([&] { return system->getPendingInterrupts (unit.serial) == 0; }));
+
+    // The link goes on on the same open node: a knob turned now reaches the host,
+    // and is not overwritten by the values a new connection would send.
+    unit.turn (hiBoostByte, 44);
+    EXPECT_TRUE (eventually ([&] { return std::abs (p.getParameters()[hiBoost]->getValue() - 0.44f) < 1.0e-4f; }));
+    EXPECT_EQ (system->getNumOpens (unit.serial), opens);
+    EXPECT_EQ (unit.panel (hiBoostByte), 44);
+}
 } // namespace
 
 int main (int argc, char** argv)
