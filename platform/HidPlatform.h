@@ -63,6 +63,18 @@ public:
 
     virtual bool openDevice (DeviceRef device) = 0;
 
+    /** Why openDevice last failed for a device. */
+    enum class OpenError
+    {
+        none,
+        accessDenied,   ///< the user may not open it (on Linux: no udev rule gives access to the node)
+        failed          ///< anything else
+    };
+
+    /** Why the last openDevice of the device failed; none after a success. A back end
+        that cannot tell answers failed. */
+    virtual OpenError getOpenError (DeviceRef) const { return OpenError::failed; }
+
     /** Closes the device; closing one that is not open does nothing. */
     virtual void closeDevice (DeviceRef device) = 0;
 

@@ -50,7 +50,14 @@ namespace
             return result;
         }
 
-        Handle openPath (const std::string& path) override  { return hid_open_path (path.c_str()); }
+        Handle openPath (const std::string& path, int& error) override
+        {
+            // The library keeps the errno of the open or ioctl that failed.
+            errno = 0;
+            auto* handle = hid_open_path (path.c_str());
+            error = handle != nullptr ? 0 : (errno != 0 ? errno : EIO);
+            return handle;
+        }
         void close (Handle device) override                 { hid_close (device); }
 
         int readTimeout (Handle device, unsigned char* data, size_t length, int milliseconds) override

@@ -35,8 +35,8 @@ public:
     /** The attached devices with these ids. */
     virtual std::vector<DeviceInfo> enumerate (juce::uint16 vendorId, juce::uint16 productId) = 0;
 
-    /** Null when the device cannot be opened. */
-    virtual Handle openPath (const std::string& path) = 0;
+    /** Null when the device cannot be opened, with the reason (an errno value) in error. */
+    virtual Handle openPath (const std::string& path, int& error) = 0;
     virtual void close (Handle device) = 0;
 
     /** Bytes read, 0 when nothing came within the timeout, -1 on error (the device is gone).

@@ -1,6 +1,7 @@
 #include "HidapiHidPlatform.h"
 
 #include <array>
+#include <cerrno>
 
 namespace
 {
@@ -207,8 +208,21 @@ bool HidapiHidPlatform::openDevice (DeviceRef ref)
 
     const auto descriptor = calls->getReportDescriptor (d->info.path);
     d->sizes = HidReportDescriptor::parse (descriptor.data(), descriptor.size());
-    d->handle = calls->openPath (d->info.path);
+    d->handle = calls->openPath (d->info.path, d->openError);
     return d->handle != nullptr;
+}
+
+HidPlatform::OpenError HidapiHidPlatform::getOpenError (DeviceRef ref) const
+{
+    auto* d = find (ref);
+
+    if (d == nullptr)
+        return OpenError::failed;
+
+    if (d->handle != nullptr)
+        return OpenError::none;
+
+    return d->openError == EACCES || d->openError == EPERM ? OpenError::accessDenied : OpenError::failed;
 }
 
 void HidapiHidPlatform::closeDevice (DeviceRef ref)

@@ -33,6 +33,7 @@ public:
 
     bool isDevice (DeviceRef device) const override;
     bool openDevice (DeviceRef device) override;
+    OpenError getOpenError (DeviceRef device) const override;
     void closeDevice (DeviceRef device) override;
     juce::var getProperty (DeviceRef device, const char* key) const override;
     void registerInputReportCallback (DeviceRef device, juce::uint8* buffer, long bufferSize,
@@ -46,6 +47,7 @@ private:
         DeviceRef ref = 0;
         HidapiCalls::DeviceInfo info;
         HidapiCalls::Handle handle = nullptr;
+        int openError = 0;                  ///< errno of the last failed open
         std::optional<HidReportDescriptor::Sizes> sizes;
         juce::uint8* buffer = nullptr;
         long bufferSize = 0;

@@ -32,6 +32,7 @@ HRNqHidManager::HRNqHidManager()
 {
     deviceListChangedCallback = [this] { synchroniseConnections(); };
     matchSettings = std::make_unique<juce::HidMatchSettings> (static_cast<juce::HidManager&> (*this), unitVendorId, unitProductId);
+    matchSettings->minReportSize = HRNqHidFrame::size;
     startThread (juce::Thread::Priority::normal);
 }
 
@@ -59,7 +60,7 @@ std::unique_ptr<juce::OwnedArray<HRNqHidManager::ConnectionStatus>> HRNqHidManag
     const juce::ScopedLock sl (getDeviceLock());
 
     for (auto* c : connections)
-        list->add (new ConnectionStatus { c->device->getSerialNumber(), stateOf (*c->device), c->claimedBy });
+        list->add (new ConnectionStatus { c->device->getSerialNumber(), stateOf (*c->device), c->claimedBy, c->device->getProblem() });
 
     return list;
 }
@@ -177,9 +178,15 @@ void HRNqHidManager::checkSerialNumbers()
 {
     const juce::ScopedLock sl (getDeviceLock());
 
-    // One probe at a time, and none while the thread is closing every unit.
-    if (threadShouldExit() || findProbedConnection() != nullptr)
+    // One probe at a time, and none while the thread is closing every unit. A unit
+    // that cannot be opened keeps its probe, to be tried again later, but holds up
+    // no other.
+    if (threadShouldExit())
         return;
+
+    for (auto* c : connections)
+        if (c->claimedBy == this && c->device->getProblem() == juce::HidDevice::noProblem)
+            return;
 
     for (auto* c : connections)
     {
@@ -195,13 +202,23 @@ void HRNqHidManager::checkSerialNumbers()
     }
 }
 
-HRNqHidManager::HardwareConnection* HRNqHidManager::findProbedConnection() const
+HRNqHidManager::HardwareConnection* HRNqHidManager::findProbeOf (const juce::HidDevice* device) const
 {
     for (auto* c : connections)
-        if (c->claimedBy == this)
+        if (c->claimedBy == this && c->device == device)
             return c;
 
     return nullptr;
+}
+
+void HRNqHidManager::deviceOpenFailed (juce::HidDevice& device)
+{
+    // With the device lock held, on the HID thread. Another unit may be probed
+    // now, and the device selector shows why this one waits.
+    if (findProbeOf (&device) != nullptr)
+        checkSerialNumbers();
+
+    triggerAsyncUpdate();
 }
 
 void HRNqHidManager::endProbe (HardwareConnection& c)
@@ -216,9 +233,9 @@ void HRNqHidManager::hidDeviceReceiveCallback (char* report, int length, char*&,
 {
     // Called with the device lock held, for the device the report came from; the
     // serial number goes to that unit even when another one is listed first.
-    auto* c = findProbedConnection();
+    auto* c = findProbeOf (getDeliveringDevice());
 
-    if (c == nullptr || c->device != getDeliveringDevice() || report == nullptr || length < HRNqHidFrame::size)
+    if (c == nullptr || report == nullptr || length < HRNqHidFrame::size)
         return;
 
     c->device->setSerialNumber (HRNqHidFrame::readSerialNumber (report));
@@ -232,7 +249,6 @@ void HRNqHidManager::hidConnectionCallback (bool connected)
         return;
 
     // Closed or unplugged before its first frame: the serial number stays unknown.
-    if (auto* c = findProbedConnection())
-        if (c->device == getDeliveringDevice())
-            endProbe (*c);
+    if (auto* c = findProbeOf (getDeliveringDevice()))
+        endProbe (*c);
 }

@@ -13,6 +13,11 @@ class HRNqHidBridge;
     free unit for its bridge and give it back; and tells its observers on the
     message thread whenever the list, a serial number or a claim changes.
 
+    A unit that cannot be opened (no permission, or it is not a unit that
+    speaks the 64-byte reports) is listed as busy with the reason, keeps its
+    probe or claim and is tried again after growing pauses; meanwhile the other
+    units are probed and claimed as usual.
+
     The first plug-in instance creates it through singletonHolder and the last
     one deletes it, which stops the thread "HRNHidThread" and closes every unit.
 */
@@ -38,6 +43,7 @@ public:
         juce::int64 serialNumber = -1;                     ///< -1 while unknown
         int state = busy;
         juce::HidDevice::Listener* claimedBy = nullptr;
+        int problem = juce::HidDevice::noProblem;          ///< why it could not be opened when last tried
     };
 
     /** Told on the message thread when the list, a serial number or a claim changes. */
@@ -73,7 +79,7 @@ public:
     void removeConnectionListListener (ConnectionListListener* listener);
 
     /** Starts the probe of the first free unit whose serial number is unknown,
-        unless a probe is running already. */
+        unless a probe of a unit that opens is running already. */
     void checkSerialNumbers();
 
     //==============================================================================
@@ -100,8 +106,9 @@ public:
     void handleAsyncUpdate() override;
 
 private:
+    void deviceOpenFailed (juce::HidDevice&) override;
     void synchroniseConnections();
-    HardwareConnection* findProbedConnection() const;
+    HardwareConnection* findProbeOf (const juce::HidDevice* device) const;
     void endProbe (HardwareConnection& connection);
 
     juce::OwnedArray<HardwareConnection> connections;

@@ -121,6 +121,68 @@ TEST_F (UnitManagerTest, AProbeEndedByAnUnplugLeavesTheSerialUnknownAndMovesOn)
     ASSERT_TRUE (qvtest::pumpUntil ([&] { return list().size() == 1; }));
 }
 
+TEST_F (UnitManagerTest, AUnitThatCannotBeOpenedHoldsUpNoOtherAndIsListedWithTheReason)
+{
+    using juce::HidDevice;
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (SimulatedHidUnit&, bool)> spoil;
+        int problem;
+    };
+
+    const Case cases[] = {
+        { "no permission (no udev rule)", [] (SimulatedHidUnit& u, bool on) { u.setAccessDenied (on); }, HidDevice::accessDenied },
+        { "the system cannot open it",    [] (SimulatedHidUnit& u, bool on) { u.setFailsToOpen (on); }, HidDevice::cannotOpen },
+        { "8-byte reports",               [] (SimulatedHidUnit& u, bool on)
+          {
+              u.setProperty (HidPlatform::maxInputReportSizeKey, on ? 8 : 64);
+              u.setProperty (HidPlatform::maxOutputReportSizeKey, on ? 8 : 64);
+          }, HidDevice::reportsTooShort },
+        { "no report sizes",              [] (SimulatedHidUnit& u, bool on)
+          {
+              u.setProperty (HidPlatform::maxInputReportSizeKey, on ? juce::var() : juce::var (64));
+          }, HidDevice::unreadableReportSizes },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto bad = bus.plug (0xBAD);
+        bad->setReportInterval (2.0);
+        c.spoil (*bad, true);
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        ASSERT_TRUE (qvtest::pumpUntil ([&] { return list().size() == 1 && list()[0].problem == c.problem; }));
+
+        // The next unit is probed all the same, and can be claimed.
+        auto good = bus.plug (0x600D);
+        good->setReportInterval (2.0);
+        ASSERT_TRUE (waitUntilFree (0x600D));
+
+        const auto waiting = list()[0];
+        EXPECT_EQ (waiting.state, Status::busy);
+        EXPECT_EQ (waiting.serialNumber, -1);
+        EXPECT_EQ (waiting.claimedBy, static_cast<juce::HidDevice::Listener*> (&manager));
+        EXPECT_EQ (list()[1].problem, HidDevice::noProblem);
+
+        // Tried after growing pauses (at 0, 0.1, 0.3, 0.7, 1.5 s...), not on every walk
+        // (about 50 times a second); a late look only allows more tries.
+        qvtest::pumpUntil ([&] { return juce::Time::getMillisecondCounterHiRes() - start >= 1000.0; }, 1500);
+        const auto attempts = bad->getOpenAttempts();
+        EXPECT_LE (attempts, 3 + (int) (juce::Time::getMillisecondCounterHiRes() - start) / 500);
+
+        // Put right, it is probed at the end of the pause under way.
+        c.spoil (*bad, false);
+        EXPECT_TRUE (qvtest::pumpUntil ([&] { return isFree (0xBAD); }, 5000));
+        EXPECT_EQ (list()[0].problem, HidDevice::noProblem);
+
+        bus.unplug (*bad);
+        bus.unplug (*good);
+        ASSERT_TRUE (qvtest::pumpUntil ([&] { return list().empty(); }));
+    }
+}
+
 TEST_F (UnitManagerTest, ClaimsTakeOnlyFreeUnitsAndGivingBackMakesThemFreeAgain)
 {
     auto unit = bus.plug (5);

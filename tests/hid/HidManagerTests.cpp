@@ -14,7 +14,7 @@ using juce::HidDevice;
 class TestDeviceLayer : public juce::HidManager
 {
 public:
-    TestDeviceLayer() : juce::HidManager ("TestHidThread")
+    explicit TestDeviceLayer (int minReportSize = 1) : juce::HidManager ("TestHidThread")
     {
         deviceListChangedCallback = [this]
         {
@@ -26,6 +26,7 @@ public:
         };
 
         matchSettings = std::make_unique<juce::HidMatchSettings> (*this, HRNqHidManager::unitVendorId, HRNqHidManager::unitProductId);
+        matchSettings->minReportSize = minReportSize;
         startThread();
     }
 
@@ -41,6 +42,13 @@ public:
     {
         const juce::ScopedLock sl (getDeviceLock());
         return getDevices()[index];
+    }
+
+    int problemOf (int index) const
+    {
+        const juce::ScopedLock sl (getDeviceLock());
+        auto* d = getDevices()[index];
+        return d != nullptr ? d->getProblem() : -1;
     }
 
     int statusOf (int index) const
@@ -80,9 +88,12 @@ public:
     using juce::HidManager::getDeviceLock;
     using juce::HidManager::stopHidThread;
 
+    void deviceOpenFailed (HidDevice&) override { ++openFailures; }
+
     int listChanges = 0;
     int devicesAtLastChange = -1;
     std::function<void()> onListChange;
+    std::atomic<int> openFailures { 0 };
 };
 
 /** Counts what a device tells it and answers as it is told to. */
@@ -223,6 +234,7 @@ TEST_F (DeviceLayerTest, ADeviceThatCannotTellItsReportSizesIsRetriedAndNeverOpe
         layer.requestOpen (0, { &listener });
         ASSERT_TRUE (qvtest::waitUntil ([&] { return unit->getOpenCount() >= 3; }));
         EXPECT_EQ (layer.statusOf (0), HidDevice::openRequested);
+        EXPECT_EQ (layer.problemOf (0), HidDevice::unreadableReportSizes);
         EXPECT_EQ (listener.connects, 0);
         EXPECT_TRUE (qvtest::waitUntil ([&] { return ! unit->isOpen(); }));   // closed again after each try
 
@@ -236,21 +248,59 @@ TEST_F (DeviceLayerTest, ADeviceThatCannotTellItsReportSizesIsRetriedAndNeverOpe
     }
 }
 
-TEST_F (DeviceLayerTest, ADeviceThatFailsToOpenIsTriedOnEveryWalk)
+TEST_F (DeviceLayerTest, ADeviceThatCannotBeOpenedSaysWhyAndIsTriedAgainAfterGrowingPauses)
 {
-    auto unit = bus.plug (9);
-    unit->setFailsToOpen (true);
-    CountingListener listener;
-    TestDeviceLayer layer;
-    ASSERT_TRUE (layer.waitForDevices (1));
+    struct Case
+    {
+        const char* name;
+        std::function<void (SimulatedHidUnit&, bool)> spoil;
+        int problem;
+    };
 
-    layer.requestOpen (0, { &listener });
-    qvtest::waitUntil ([] { return false; }, 60);
-    EXPECT_EQ (layer.statusOf (0), HidDevice::openRequested);
-    EXPECT_EQ (listener.connects, 0);
+    const Case cases[] = {
+        { "the system cannot open it", [] (SimulatedHidUnit& u, bool on) { u.setFailsToOpen (on); }, HidDevice::cannotOpen },
+        { "the user may not open it",  [] (SimulatedHidUnit& u, bool on) { u.setAccessDenied (on); }, HidDevice::accessDenied },
+        { "its reports are too short", [] (SimulatedHidUnit& u, bool on)
+          {
+              u.setProperty (HidPlatform::maxInputReportSizeKey, on ? 8 : 64);
+              u.setProperty (HidPlatform::maxOutputReportSizeKey, on ? 8 : 64);
+          }, HidDevice::reportsTooShort },
+    };
 
-    unit->setFailsToOpen (false);
-    ASSERT_TRUE (qvtest::waitUntil ([&] { return listener.connects == 1; }));
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto unit = bus.plug (9);
+        c.spoil (*unit, true);
+        CountingListener listener;
+        TestDeviceLayer layer (64);
+        ASSERT_TRUE (layer.waitForDevices (1));
+
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        layer.requestOpen (0, { &listener });
+        ASSERT_TRUE (qvtest::waitUntil ([&] { return layer.problemOf (0) == c.problem; }));
+        EXPECT_TRUE (qvtest::waitUntil ([&] { return layer.openFailures >= 3; }, 3000));
+
+        // Tried at 0, 0.1, 0.3 and 0.7 s in the first second, where every walk
+        // (every 11 to 21 ms) used to try; the request stands all along. A late
+        // look only allows more tries.
+        while (juce::Time::getMillisecondCounterHiRes() - start < 1000.0)
+            juce::Thread::sleep (10);
+
+        EXPECT_LE (unit->getOpenAttempts(), 3 + (int) (juce::Time::getMillisecondCounterHiRes() - start) / 500);
+        EXPECT_EQ (layer.openFailures, unit->getOpenAttempts());
+        EXPECT_EQ (layer.statusOf (0), HidDevice::openRequested);
+        EXPECT_EQ (listener.connects, 0);
+
+        // Once it can be opened, it is, at the end of the pause under way.
+        c.spoil (*unit, false);
+        ASSERT_TRUE (qvtest::waitUntil ([&] { return listener.connects == 1; }, 3000));
+        EXPECT_EQ (layer.problemOf (0), HidDevice::noProblem);
+        EXPECT_EQ (layer.statusOf (0), HidDevice::open);
+
+        layer.stopHidThread();
+        bus.unplug (*unit);
+    }
 }
 
 TEST_F (DeviceLayerTest, ACloseRequestClosesAndKeepsTheEntry)

@@ -258,9 +258,20 @@ TEST_F (HidapiPlatformTest, DevicesThatCannotBeOpenedAndALibraryThatCannotStart)
     start();
     slices();
     EXPECT_FALSE (platform->openDevice (arrived[0]));
+    EXPECT_EQ (platform->getOpenError (arrived[0]), HidPlatform::OpenError::failed);
     EXPECT_FALSE (platform->openDevice (12345));
+
+    // A node the user may not open (no udev rule) says so.
+    for (auto refusal : { EACCES, EPERM })
+    {
+        fake.setOpenFails ("/dev/hidraw1", true, refusal);
+        EXPECT_FALSE (platform->openDevice (arrived[0]));
+        EXPECT_EQ (platform->getOpenError (arrived[0]), HidPlatform::OpenError::accessDenied);
+    }
+
     fake.setOpenFails ("/dev/hidraw1", false);
     EXPECT_TRUE (platform->openDevice (arrived[0]));
+    EXPECT_EQ (platform->getOpenError (arrived[0]), HidPlatform::OpenError::none);
 
     fake.setInitFails (true);
     HidapiHidPlatform failing (fake.makeCalls());

@@ -345,6 +345,46 @@ TEST_F (UnitThroughTheBundle, AnInterruptedWaitForTheUnitIsNoRemoval)
     EXPECT_EQ (system->getNumOpens (unit.serial), opens);
     EXPECT_EQ (unit.panel (hiBoostByte), 44);
 }
+TEST_F (UnitThroughTheBundle, ADeviceThatCannotBeUsedIsLeftAloneAndTheUnitBesideItIsClaimed)
+{
+    struct Case
+    {
+        const char* name;
+        void (*spoil) (const QvHidrawEmulation&, juce::uint32 serial);
+    };
+
+    const Case cases[] = {
+        { "its node may not be opened (no udev rule)", [] (auto& s, auto serial) { s.setAccessDenied (serial, 1); } },
+        { "its report descriptor is not the unit's",   [] (auto& s, auto serial) { s.setReportSizes (serial, 8, 8); } },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        system->reset();
+        auto bad = plug (0xBAD);
+        c.spoil (*system, bad.serial);
+        auto good = plug (0x600D);
+
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        auto& p = createInstance();
+
+        // The only unit that can be used is the only free one: it is claimed.
+        ASSERT_TRUE (eventually ([&] { return good.hasSettled(); }));
+        EXPECT_EQ (savedSerial (p), (juce::int64) good.serial);
+
+        // The other is tried again after growing pauses (at 0, 0.1, 0.3, 0.7, 1.5 s...,
+        // at most two opens a try), not on every turn of the HID thread (about 50
+        // times a second), and is never sent anything; a late look only allows more.
+        idle (juce::jmax (0, 1500 - (int) (juce::Time::getMillisecondCounterHiRes() - start)));
+        const auto opens = system->getNumOpens (bad.serial);
+        EXPECT_LE (opens, 2 * (3 + (int) (juce::Time::getMillisecondCounterHiRes() - start) / 500));
+        EXPECT_GT (system->getNumOpens (bad.serial), 0);
+        EXPECT_TRUE (bad.received().empty());
+
+        instances.clear();
+    }
+}
 } // namespace
 
 int main (int argc, char** argv)

@@ -1,6 +1,7 @@
 #include "FakeHidapiCalls.h"
 #include "SimulatedHidUnit.h"
 
+#include <cerrno>
 #include <chrono>
 #include <map>
 #include <thread>
@@ -11,7 +12,8 @@ struct FakeHidapiCalls::State
     {
         HidapiCalls::DeviceInfo info;
         std::vector<juce::uint8> descriptor;
-        bool attached = true, failsToOpen = false;
+        bool attached = true;
+        int openError = 0;          // errno of a refused open, 0 while it opens
         int openHandles = 0;
         std::deque<std::vector<juce::uint8>> reads;   // an empty entry stands for a read error
         std::function<int (unsigned char*, size_t)> source;
@@ -53,12 +55,18 @@ namespace
             return result;
         }
 
-        Handle openPath (const std::string& path) override
+        Handle openPath (const std::string& path, int& error) override
         {
             std::lock_guard<std::mutex> l (state->lock);
             auto it = state->devices.find (path);
+            error = ENOENT;
 
-            if (it == state->devices.end() || ! it->second.attached || it->second.failsToOpen)
+            if (it == state->devices.end() || ! it->second.attached)
+                return nullptr;
+
+            error = it->second.openError;
+
+            if (error != 0)
                 return nullptr;
 
             ++it->second.openHandles;
@@ -203,10 +211,10 @@ void FakeHidapiCalls::setInitFails (bool fails)
     state->initFails = fails;
 }
 
-void FakeHidapiCalls::setOpenFails (const std::string& path, bool fails)
+void FakeHidapiCalls::setOpenFails (const std::string& path, bool fails, int error)
 {
     std::lock_guard<std::mutex> l (state->lock);
-    state->devices[path].failsToOpen = fails;
+    state->devices[path].openError = fails ? error : 0;
 }
 
 void FakeHidapiCalls::queueRead (const std::string& path, std::vector<juce::uint8> report)

@@ -2,6 +2,7 @@
 
 #include <HidapiCalls.h>
 
+#include <cerrno>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -29,7 +30,8 @@ public:
     void detach (const std::string& path);
 
     void setInitFails (bool fails);
-    void setOpenFails (const std::string& path, bool fails);
+    /** Opens of the device fail, with this errno. */
+    void setOpenFails (const std::string& path, bool fails, int error = EIO);
 
     /** What the next reads of the device return, in order: reports, or a read error. */
     void queueRead (const std::string& path, std::vector<juce::uint8> report);

@@ -159,6 +159,19 @@ bool SimulatedHidPlatform::openDevice (DeviceRef ref)
     return it->second.open;
 }
 
+HidPlatform::OpenError SimulatedHidPlatform::getOpenError (DeviceRef ref) const
+{
+    auto it = devices.find (ref);
+
+    if (it == devices.end())
+        return OpenError::failed;
+
+    if (it->second.open)
+        return OpenError::none;
+
+    return it->second.unit->isAccessDenied() ? OpenError::accessDenied : OpenError::failed;
+}
+
 void SimulatedHidPlatform::closeDevice (DeviceRef ref)
 {
     auto it = devices.find (ref);

@@ -23,6 +23,7 @@ public:
 
     bool isDevice (DeviceRef device) const override;
     bool openDevice (DeviceRef device) override;
+    OpenError getOpenError (DeviceRef device) const override;
     void closeDevice (DeviceRef device) override;
     juce::var getProperty (DeviceRef device, const char* key) const override;
     void registerInputReportCallback (DeviceRef device, juce::uint8* buffer, long bufferSize,

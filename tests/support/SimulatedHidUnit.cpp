@@ -264,6 +264,7 @@ void SimulatedHidUnit::unplugDuringNextReport()
 bool SimulatedHidUnit::open (double nowMs)
 {
     std::lock_guard<std::mutex> l (lock);
+    ++openAttempts;
 
     if (failsToOpen || accessDenied)
         return false;
@@ -290,4 +291,10 @@ int SimulatedHidUnit::getOpenCount() const
 {
     std::lock_guard<std::mutex> l (lock);
     return openCount;
+}
+
+int SimulatedHidUnit::getOpenAttempts() const
+{
+    std::lock_guard<std::mutex> l (lock);
+    return openAttempts;
 }

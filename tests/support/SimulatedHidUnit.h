@@ -96,6 +96,9 @@ public:
     bool isOpen() const;
     int getOpenCount() const;
 
+    /** Opens tried, refused ones included. */
+    int getOpenAttempts() const;
+
 private:
     friend class SimulatedHidPlatform;
     friend class EmulatedHidraw;
@@ -115,7 +118,7 @@ private:
     Reaction reaction = Reaction::echo;
     std::vector<std::vector<juce::uint8>> received;
     double interval = 0.0, nextDue = 0.0;
-    int requestedReports = 0, reportsSent = 0, openCount = 0;
+    int requestedReports = 0, reportsSent = 0, openCount = 0, openAttempts = 0;
     std::deque<std::vector<juce::uint8>> rawReports;
     bool failsToOpen = false, accessDenied = false, opened = false, unplugRequested = false;
     std::map<juce::String, juce::var> properties;

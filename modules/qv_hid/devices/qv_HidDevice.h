@@ -47,6 +47,16 @@ public:
         closeRequested = 3   ///< the next walk closes it
     };
 
+    /** Why the device could not be opened when it was last tried. */
+    enum Problem
+    {
+        noProblem = 0,          ///< it opened (or was never tried)
+        accessDenied,           ///< the user may not open it
+        cannotOpen,             ///< the system could not open it
+        unreadableReportSizes,  ///< its report descriptor gives no report sizes
+        reportsTooShort         ///< its reports are shorter than the layer's users need
+    };
+
     /** Largest report size a device may declare; anything larger is treated as unreadable. */
     static constexpr int maxReportSize = 4096;
 
@@ -64,6 +74,9 @@ public:
     /** True once the unit was unplugged. The entry may still be read until the next
         device-list callback, but nothing may claim, probe or open it any more. */
     bool isRemoved() const noexcept                  { return removed.load(); }
+
+    /** Why the last open failed; noProblem once it opened. Any thread. */
+    int getProblem() const noexcept                  { return problem.load(); }
 
     /** The unit's serial number, -1 while unknown. */
     int64 getSerialNumber() const noexcept           { return serialNumber.load(); }
@@ -88,6 +101,9 @@ private:
     HidDevStruct devStruct;
     std::atomic<int> status { closed };
     std::atomic<bool> removed { false };
+    std::atomic<int> problem { noProblem };
+    uint32 nextOpenAttempt = 0;     ///< HID thread: no open before this millisecond count
+    int openRetryDelay = 0;         ///< HID thread: ms until the next try after a failure; 0 before any
     Array<Listener*> listeners;
     std::atomic<int64> serialNumber { -1 };
 

@@ -213,6 +213,9 @@ void HidManager::walkDevices()
         {
             case HidDevice::closeRequested: closeRequestedDevice (device); break;
             case HidDevice::openRequested:  openRequestedDevice (device); break;
+
+            // A request withdrawn while the device was failing: the next one tries at once.
+            case HidDevice::closed:         device.openRetryDelay = 0; break;
             default: break;
         }
     }
@@ -229,18 +232,29 @@ void HidManager::openRequestedDevice (HidDevice& device)
         return;
     }
 
-    if (! hid.openDevice (ds.device))
+    // Pausing after a failed try.
+    if (device.openRetryDelay > 0 && (int32) (Time::getMillisecondCounter() - device.nextOpenAttempt) < 0)
         return;
+
+    if (! hid.openDevice (ds.device))
+    {
+        const auto refused = hid.getOpenError (ds.device) == HidPlatform::OpenError::accessDenied;
+        openFailed (device, refused ? HidDevice::accessDenied : HidDevice::cannotOpen);
+        return;
+    }
 
     const auto inputSize = readReportSize (hid.getProperty (ds.device, HidPlatform::maxInputReportSizeKey));
     const auto outputSize = readReportSize (hid.getProperty (ds.device, HidPlatform::maxOutputReportSizeKey));
 
-    if (inputSize < 0 || outputSize < 0)
+    if (inputSize < 0 || outputSize < 0 || inputSize < matchSettings->minReportSize || outputSize < matchSettings->minReportSize)
     {
-        // Tried again on the next walk.
         hid.closeDevice (ds.device);
+        openFailed (device, inputSize < 0 || outputSize < 0 ? HidDevice::unreadableReportSizes : HidDevice::reportsTooShort);
         return;
     }
+
+    device.problem.store (HidDevice::noProblem);
+    device.openRetryDelay = 0;
 
     ds.maxInputSize = inputSize;
     ds.inputBuffer.calloc ((size_t) inputSize);
@@ -260,6 +274,16 @@ void HidManager::openRequestedDevice (HidDevice& device)
         hid.registerInputReportCallback (ds.device, nullptr, 0, nullptr, nullptr);
         hid.closeDevice (ds.device);
     }
+}
+
+void HidManager::openFailed (HidDevice& device, HidDevice::Problem problem)
+{
+    device.problem.store (problem);
+    device.openRetryDelay = device.openRetryDelay == 0 ? firstOpenRetryMs : jmin (2 * device.openRetryDelay, maxOpenRetryMs);
+    device.nextOpenAttempt = Time::getMillisecondCounter() + (uint32) device.openRetryDelay;
+
+    const ScopedLock sl (deviceLock);
+    deviceOpenFailed (device);
 }
 
 void HidManager::closeRequestedDevice (HidDevice& device)

@@ -13,6 +13,10 @@ struct HidMatchSettings
     uint16 vendorId;
     uint16 productId;
     std::unique_ptr<HidPlatform> platform;   ///< made by run() on the HID thread; none before and after
+
+    /** Shortest input and output reports (bytes) the layer's users can work with;
+        a device with shorter ones is not opened. Set before the thread starts. */
+    int minReportSize = 1;
 };
 
 /**
@@ -25,6 +29,12 @@ struct HidMatchSettings
     getDeviceLock() for the lists); each walk of the HID thread, every 11 to
     about 21 ms while a unit is attached, carries the requests out. With no
     unit attached the thread only looks for arrivals, every idleWaitMs.
+
+    A device that cannot be opened (the user may not open it, the system fails
+    to, or its reports are unusable) keeps its open request, says why through
+    HidDevice::getProblem() and is tried again after a pause that doubles from
+    firstOpenRetryMs up to maxOpenRetryMs, so it costs the thread next to
+    nothing and the derived class can go on with other devices meanwhile.
 
     The device list and every listener list are guarded by one lock. The HID
     thread holds it while it calls listeners, so a listener taken off a list on
@@ -64,6 +74,10 @@ public:
     /** Delay of the device-list callback after the last arrival or removal (ms). */
     static constexpr int deviceListDelayMs = 100;
 
+    /** Pauses before a device that failed to open is tried again (ms). */
+    static constexpr int firstOpenRetryMs = 100;
+    static constexpr int maxOpenRetryMs = 2000;
+
 protected:
     /** Guards the device list and every device's listener list. */
     CriticalSection& getDeviceLock() const noexcept          { return deviceLock; }
@@ -77,6 +91,10 @@ protected:
     /** Asks the HID thread to stop and waits until it has (a slice lasts at most 10 ms). */
     void stopHidThread();
 
+    /** HID thread, with the device lock held: the device's open request failed
+        (getProblem() says why); the request stands and is tried again later. */
+    virtual void deviceOpenFailed (HidDevice&) {}
+
 private:
     friend class HidIOAccessor;
 
@@ -86,6 +104,7 @@ private:
 
     void walkDevices();
     void openRequestedDevice (HidDevice& device);
+    void openFailed (HidDevice& device, HidDevice::Problem problem);
     void closeRequestedDevice (HidDevice& device);
     void removeDevice (HidDevice& device);
     void closeAllDevices();

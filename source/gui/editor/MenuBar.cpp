@@ -369,8 +369,9 @@ void MenuBar::connectionListChanged()
 }
 
 //==============================================================================
-MenuBar::DeviceComponent::DeviceComponent (MenuBar& owner, juce::int64 serialNumber, bool isClaimed, bool isButtonEnabled)
-    : serial (serialNumber), connectedHere (isClaimed && isButtonEnabled),
+MenuBar::DeviceComponent::DeviceComponent (MenuBar& owner, juce::int64 serialNumber, bool isClaimed, bool isButtonEnabled,
+                                            juce::String problemText)
+    : serial (serialNumber), connectedHere (isClaimed && isButtonEnabled), problem (std::move (problemText)),
       button (isClaimed ? "DISCONNECT" : "CONNECT")
 {
     if (isButtonEnabled)
@@ -422,9 +423,32 @@ void MenuBar::DeviceComponent::paint (juce::Graphics& g)
         g.fillRect (0.0f, 2.0f, w, h - 4.0f);
     }
 
+    auto area = juce::Rectangle<float> (10.0f, 0.0f, w - 10.0f, h);
+
+    if (problem.isNotEmpty())
+    {
+        // The reason goes under the connection ID, in the space the button would take.
+        auto reason = area.removeFromBottom (h * 0.42f);
+        g.setFont (14.0f);
+        g.setColour (juce::Colour (0xffe0a040));
+        g.drawText (problem, reason, juce::Justification::topLeft, true);
+    }
+
     g.setFont (20.0f);
     g.setColour (juce::Colour (connectedHere ? 0xff0092ff : 0xffb3b6bd));
-    g.drawText (getText(), juce::Rectangle<float> (10.0f, 0.0f, w - 10.0f, h), juce::Justification::centredLeft, true);
+    g.drawText (getText(), area, juce::Justification::centredLeft, true);
+}
+
+juce::String MenuBar::describeProblem (int problem)
+{
+    switch (problem)
+    {
+        case juce::HidDevice::accessDenied:          return "No permission to open it: the udev rule from the README is missing";
+        case juce::HidDevice::cannotOpen:            return "It cannot be opened; unplug it and plug it in again";
+        case juce::HidDevice::unreadableReportSizes: return "Not usable: its report descriptor cannot be read";
+        case juce::HidDevice::reportsTooShort:       return "Not usable: it does not send the unit's 64-byte reports";
+        default:                                     return {};
+    }
 }
 
 //==============================================================================
@@ -466,7 +490,8 @@ void MenuBar::openDeviceSelector()
 
         // Rows are numbered from 1: a serial number's low bits may be 0, which
         // the menu would take for "nothing".
-        deviceMenu->addCustomItem (++row, std::make_unique<DeviceComponent> (*this, unit->serialNumber, claimed, enabled),
+        deviceMenu->addCustomItem (++row, std::make_unique<DeviceComponent> (*this, unit->serialNumber, claimed, enabled,
+                                                                             describeProblem (unit->problem)),
                                    nullptr, {});
     }
 

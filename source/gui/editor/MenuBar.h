@@ -26,11 +26,13 @@ class MenuBar : public juce::QvMainMenu,
 {
 public:
     /** One unit in the device selector: its connection ID and a button that
-        connects this plug-in instance to it or disconnects it. */
+        connects this plug-in instance to it or disconnects it, and, for a unit
+        that cannot be opened, why, on a second line. */
     class DeviceComponent : public juce::PopupMenu::CustomComponent
     {
     public:
-        DeviceComponent (MenuBar& owner, juce::int64 serialNumber, bool isClaimed, bool isButtonEnabled);
+        DeviceComponent (MenuBar& owner, juce::int64 serialNumber, bool isClaimed, bool isButtonEnabled,
+                         juce::String problemText = {});
         ~DeviceComponent() override;
 
         void paint (juce::Graphics&) override;
@@ -42,6 +44,7 @@ public:
 
         const juce::int64 serial;
         const bool connectedHere;
+        const juce::String problem;     ///< empty while the unit opens
         juce::TextButton button;
 
     private:
@@ -64,6 +67,9 @@ public:
 
     /** Builds and shows the device selector from a fresh copy of the unit list; returns at once. */
     void openDeviceSelector() override;
+
+    /** What the device selector says of a unit that could not be opened (a juce::HidDevice::Problem); empty for none. */
+    static juce::String describeProblem (int problem);
 
     void paramValueChanged (int id, float value) override;
     void nonAutomatableParamValueChanged (int id, juce::var value) override;

@@ -16,16 +16,19 @@ struct Row
     int itemId;
     std::string text, button;
     bool buttonShown, lit;
+    std::string problem = {};
 
     bool operator== (const Row& o) const
     {
-        return itemId == o.itemId && text == o.text && button == o.button && buttonShown == o.buttonShown && lit == o.lit;
+        return itemId == o.itemId && text == o.text && button == o.button && buttonShown == o.buttonShown && lit == o.lit
+               && problem == o.problem;
     }
 };
 
 std::ostream& operator<< (std::ostream& os, const Row& r)
 {
-    return os << r.itemId << " '" << r.text << "' " << r.button << (r.buttonShown ? " shown" : " hidden") << (r.lit ? " lit" : "");
+    return os << r.itemId << " '" << r.text << "' " << r.button << (r.buttonShown ? " shown" : " hidden") << (r.lit ? " lit" : "")
+              << (r.problem.empty() ? "" : " '" + r.problem + "'");
 }
 
 std::vector<Row> readSelector (MenuBar& bar)
@@ -42,7 +45,7 @@ std::vector<Row> readSelector (MenuBar& bar)
 
         if (row != nullptr)
             rows.push_back ({ item.itemID, row->getText().toStdString(), row->button.getButtonText().toStdString(),
-                              row->button.isVisible() && row->button.isEnabled(), row->connectedHere });
+                              row->button.isVisible() && row->button.isEnabled(), row->connectedHere, row->problem.toStdString() });
     }
 
     return rows;
@@ -224,5 +227,35 @@ TEST (DeviceSelector, TwoInstancesKeepTheirUnitsThroughUnplugAndReplugWhileTheSe
     }
 
     juce::PopupMenu::dismissAllActiveMenus();
+    window.closeWindow();
+}
+
+TEST (DeviceSelector, AUnitThatCannotBeOpenedSaysWhyAndTheOthersStillConnect)
+{
+    SimulatedHidBus bus;
+    auto refused = bus.plug (41);
+    refused->setAccessDenied (true);   // as a node without the udev rule
+    refused->setReportInterval (5.0);
+    bus.plug (42)->setReportInterval (5.0);
+
+    qvtest::EditorHarness window;
+    auto& processor = window.processor();
+    processor.stopTimer();
+    auto& bar = window.editor().menuBar;
+
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+    {
+        const auto list = processor.getHidManager()->getConnectionList();
+        return list->size() == 2 && (*list)[0]->problem != 0 && (*list)[1]->state == HRNqHidManager::ConnectionStatus::free;
+    }, 5000));
+
+    bar.openDeviceSelector();
+    EXPECT_EQ (readSelector (bar), (std::vector<Row> {
+        { 1, "QV HRNq, connection ID: -1", "CONNECT", false, false, "No permission to open it: the udev rule from the README is missing" },
+        { 2, "QV HRNq, connection ID: 42", "CONNECT", true, false } }));
+
+    pressRowOf (bar, 42);
+    EXPECT_TRUE (qvtest::pumpUntil ([&] { return (bool) valueOf (window, isConnected); }, 5000));
+    EXPECT_EQ ((juce::int64) valueOf (window, connectedDevSn), 42);
     window.closeWindow();
 }
