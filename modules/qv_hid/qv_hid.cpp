@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "misc/qv_HidWallClock.cpp"
+#include "misc/qv_HidClock.cpp"
 #include "devices/qv_HidDevice.cpp"
 #include "devices/qv_HidManager.cpp"
 #include "devices/qv_HidIOAccessor.cpp"

@@ -27,7 +27,7 @@
 // The operating system's HID service, supplied by the program's platform layer.
 #include <HidPlatform.h>
 
-#include "misc/qv_HidWallClock.h"
+#include "misc/qv_HidClock.h"
 #include "devices/qv_HidDevice.h"
 #include "devices/qv_HidManager.h"
 #include "devices/qv_HidIOAccessor.h"

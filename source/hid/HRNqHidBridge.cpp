@@ -164,7 +164,7 @@ void HRNqHidBridge::keepAlive (char* outBuffer, int& outSize)
     if (! HRNqHidFrame::isNewFirmware (unitFirmware.load()) || outSize == 0)
         return;
 
-    const auto now = juce::HidWallClock::now();
+    const auto now = juce::HidClock::now();
 
     if (outSize == frameSize)
     {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "FakeWallClock.h"
+#include "FakeHidClock.h"
 #include "MessageLoop.h"
 #include "RecordingListeners.h"
 #include "SimulatedHidBus.h"
@@ -15,7 +15,7 @@ namespace
 using Frame = std::array<char, 64>;
 
 /** A bridge on a real processor's registry; the test plays the HID thread and
-    moves the wall clock by hand. */
+    moves the link's clock by hand. */
 struct BridgeTest : testing::Test
 {
     struct Answer
@@ -29,7 +29,7 @@ struct BridgeTest : testing::Test
     };
 
     SimulatedHidBus bus;   // keeps the processor's device layer off the machine's USB
-    qvtest::FakeWallClock clock;
+    qvtest::FakeHidClock clock;
     HRNqPluginInstance processor;
     HRNqParamsManager& registry = processor.getParamsManager();
     SimulatedHidUnit unit { 0x0A0B0C0D, 0x12 };

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "FakeWallClock.h"
+#include "FakeHidClock.h"
 #include "RecordingListeners.h"
 #include "SimulatedHidBus.h"
 #include "core/HRNqPluginInstance.h"
@@ -19,7 +19,7 @@ using juce::HidAutomatableParameter;
 struct HardwareParameterTest : testing::Test
 {
     SimulatedHidBus bus;   // keeps the processor's device layer off the machine's USB
-    qvtest::FakeWallClock clock;
+    qvtest::FakeHidClock clock;
     HRNqPluginInstance processor;
     HRNqParamsManager& registry = processor.getParamsManager();
     qvtest::RecordingParamListener host;

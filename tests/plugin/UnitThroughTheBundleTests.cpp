@@ -345,6 +345,23 @@ TEST_F (UnitThroughTheBundle, AnInterruptedWaitForTheUnitIsNoRemoval)
     EXPECT_EQ (system->getNumOpens (unit.serial), opens);
     EXPECT_EQ (unit.panel (hiBoostByte), 44);
 }
+TEST_F (UnitThroughTheBundle, KeepAliveFramesGoOnWhenTheWallClockIsSetBack)
+{
+    auto unit = plug (0xC10C);
+    createInstance();
+    ASSERT_TRUE (eventually ([&] { return unit.hasSettled(); }));
+
+    // The system's clock is set back an hour, as a time server may do.
+    system->setWallClockOffset (-3600 * 1000);
+    system->clearReceivedReports (unit.serial);
+
+    EXPECT_TRUE (eventually ([&]
+    {
+        const auto reports = unit.received();
+        return std::count_if (reports.begin(), reports.end(), [] (const Report& r) { return EmulatedUnit::isKeepAlive (r); }) >= 3;
+    }));
+}
+
 TEST_F (UnitThroughTheBundle, ADeviceThatCannotBeUsedIsLeftAloneAndTheUnitBesideItIsClaimed)
 {
     struct Case

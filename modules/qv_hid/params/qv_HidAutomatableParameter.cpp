@@ -36,7 +36,7 @@ void HidAutomatableParameter::handleAsyncUpdate()
 {
     stopTimer (gestureTimer);
 
-    const auto now = HidWallClock::now();
+    const auto now = HidClock::now();
     int interval = 300;
 
     if (gestureOpen)

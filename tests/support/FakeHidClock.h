@@ -4,18 +4,18 @@
 
 namespace qvtest
 {
-/** Puts a clock the test moves by hand in place of the unit link's wall clock,
+/** Puts a clock the test moves by hand in place of the unit link's clock,
     for as long as the object lives. */
-class FakeWallClock
+class FakeHidClock
 {
 public:
-    explicit FakeWallClock (juce::int64 startMs = 1000000)
+    explicit FakeHidClock (juce::int64 startMs = 1000000)
     {
         value().store (startMs);
-        juce::HidWallClock::setSource (&read);
+        juce::HidClock::setSource (&read);
     }
 
-    ~FakeWallClock() { juce::HidWallClock::setSource (nullptr); }
+    ~FakeHidClock() { juce::HidClock::setSource (nullptr); }
 
     void advance (juce::int64 ms)   { value() += ms; }
     juce::int64 now() const         { return value().load(); }
