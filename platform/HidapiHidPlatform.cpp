@@ -35,12 +35,30 @@ bool HidapiHidPlatform::open()
 void HidapiHidPlatform::close()
 {
     for (auto& d : devices)
-        if (d->handle != nullptr)
-            calls->close (d->handle);
+        closeHandles (*d);
 
     devices.clear();
+
+    // Waits for writes still under way: a unit that takes no report keeps this
+    // until the kernel gives its write up.
+    closingWriters.clear();
     isOpen = false;
     enumeratedOnce = false;
+}
+
+void HidapiHidPlatform::closeHandles (Device& d)
+{
+    if (d.handle != nullptr)
+        calls->close (d.handle);
+
+    d.handle = nullptr;
+
+    // The writer closes its own handle once its write under way returns.
+    if (d.writer != nullptr)
+    {
+        d.writer->stop();
+        closingWriters.push_back (std::move (d.writer));
+    }
 }
 
 void HidapiHidPlatform::runSlice (int milliseconds)
@@ -50,6 +68,10 @@ void HidapiHidPlatform::runSlice (int milliseconds)
         calls->sleep (milliseconds);
         return;
     }
+
+    closingWriters.erase (std::remove_if (closingWriters.begin(), closingWriters.end(),
+                                          [] (auto& w) { return w->hasFinished(); }),
+                          closingWriters.end());
 
     const auto now = juce::Time::getMillisecondCounter();
 
@@ -174,9 +196,7 @@ void HidapiHidPlatform::forget (DeviceRef ref)
     if (it == devices.end())
         return;
 
-    if ((*it)->handle != nullptr)
-        calls->close ((*it)->handle);
-
+    closeHandles (**it);
     devices.erase (it);
     reportRemoval (ref);
 }
@@ -209,7 +229,21 @@ bool HidapiHidPlatform::openDevice (DeviceRef ref)
     const auto descriptor = calls->getReportDescriptor (d->info.path);
     d->sizes = HidReportDescriptor::parse (descriptor.data(), descriptor.size());
     d->handle = calls->openPath (d->info.path, d->openError);
-    return d->handle != nullptr;
+
+    if (d->handle == nullptr)
+        return false;
+
+    auto writeHandle = calls->openPath (d->info.path, d->openError);
+
+    if (writeHandle == nullptr)
+    {
+        calls->close (d->handle);
+        d->handle = nullptr;
+        return false;
+    }
+
+    d->writer = std::make_unique<HidapiReportWriter> (*calls, writeHandle, (size_t) maxOutputBytes + 1);
+    return true;
 }
 
 HidPlatform::OpenError HidapiHidPlatform::getOpenError (DeviceRef ref) const
@@ -229,10 +263,7 @@ void HidapiHidPlatform::closeDevice (DeviceRef ref)
 {
     if (auto* d = find (ref))
     {
-        if (d->handle != nullptr)
-            calls->close (d->handle);
-
-        d->handle = nullptr;
+        closeHandles (*d);
         d->callback = nullptr;
         d->buffer = nullptr;
         d->bufferSize = 0;
@@ -273,7 +304,7 @@ int HidapiHidPlatform::setReport (DeviceRef ref, ReportType type, juce::uint32 r
 {
     auto* d = find (ref);
 
-    if (type != ReportType::output || d == nullptr || d->handle == nullptr || data == nullptr || length <= 0)
+    if (type != ReportType::output || d == nullptr || d->writer == nullptr || data == nullptr || length <= 0)
         return failure;
 
     const auto numbered = d->sizes.has_value() && d->sizes->usesReportIds;
@@ -292,5 +323,5 @@ int HidapiHidPlatform::setReport (DeviceRef ref, ReportType type, juce::uint32 r
     std::memcpy (frame.data() + size, data, (size_t) length);
     size += (size_t) length;
 
-    return calls->write (d->handle, frame.data(), size) < 0 ? failure : success;
+    return d->writer->post (frame.data(), size) ? success : failure;
 }

@@ -3,6 +3,7 @@
 #include "HidPlatform.h"
 #include "HidReportDescriptor.h"
 #include "HidapiCalls.h"
+#include "HidapiReportWriter.h"
 
 #include <vector>
 
@@ -15,7 +16,9 @@
     fails because the device has gone. Reports are read with a timeout that
     keeps each slice within its time. The report sizes come from the device's
     report descriptor; output reports get the report id byte the library needs
-    in front.
+    in front and are written by the device's own HidapiReportWriter, so a unit
+    that does not take them holds up neither the reads nor the other units.
+    An open device thus has two handles, one for each direction.
 */
 class HidapiHidPlatform : public HidPlatform
 {
@@ -46,7 +49,8 @@ private:
     {
         DeviceRef ref = 0;
         HidapiCalls::DeviceInfo info;
-        HidapiCalls::Handle handle = nullptr;
+        HidapiCalls::Handle handle = nullptr;   ///< for reading
+        std::unique_ptr<HidapiReportWriter> writer;
         int openError = 0;                  ///< errno of the last failed open
         std::optional<HidReportDescriptor::Sizes> sizes;
         juce::uint8* buffer = nullptr;
@@ -62,12 +66,14 @@ private:
     bool readReports (int timeoutMs);
     bool readFrom (Device& device, int timeoutMs);
     void forget (DeviceRef ref);
+    void closeHandles (Device& device);
 
     std::unique_ptr<HidapiCalls> calls;
     const int enumerationInterval;
     bool isOpen = false, enumeratedOnce = false;
     juce::uint32 lastEnumeration = 0;
     std::vector<std::unique_ptr<Device>> devices;
+    std::vector<std::unique_ptr<HidapiReportWriter>> closingWriters;   ///< finishing a write before they end
     DeviceRef nextRef = 1;
     size_t nextReader = 0;
 

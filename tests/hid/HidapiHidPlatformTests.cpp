@@ -151,8 +151,8 @@ TEST_F (HidapiPlatformTest, OutputReportsGetTheReportIdByteTheLibraryWants)
     ASSERT_TRUE (platform->openDevice (numbered));
 
     EXPECT_EQ (platform->setReport (plain, HidPlatform::ReportType::output, 0, frame.data(), 64), HidPlatform::success);
+    ASSERT_TRUE (fake.waitFor ([&] { return fake.getWrites ("/dev/hidraw1").size() == 1; }));
     auto writes = fake.getWrites ("/dev/hidraw1");
-    ASSERT_EQ (writes.size(), 1u);
     ASSERT_EQ (writes[0].size(), 65u);
     EXPECT_EQ (writes[0][0], 0);
     EXPECT_TRUE (std::equal (frame.begin(), frame.end(), writes[0].begin() + 1));
@@ -161,8 +161,8 @@ TEST_F (HidapiPlatformTest, OutputReportsGetTheReportIdByteTheLibraryWants)
     std::vector<juce::uint8> numberedFrame (65, 0x44);
     numberedFrame[0] = 7;
     EXPECT_EQ (platform->setReport (numbered, HidPlatform::ReportType::output, 7, numberedFrame.data(), 65), HidPlatform::success);
+    ASSERT_TRUE (fake.waitFor ([&] { return fake.getWrites ("/dev/hidraw2").size() == 1; }));
     writes = fake.getWrites ("/dev/hidraw2");
-    ASSERT_EQ (writes.size(), 1u);
     EXPECT_EQ (writes[0], numberedFrame);
 
     // Longer than the device takes, the wrong kind of id, or not an output report: nothing is written.
@@ -171,6 +171,9 @@ TEST_F (HidapiPlatformTest, OutputReportsGetTheReportIdByteTheLibraryWants)
     EXPECT_EQ (platform->setReport (plain, HidPlatform::ReportType::output, 2, frame.data(), 64), HidPlatform::failure);
     EXPECT_EQ (platform->setReport (numbered, HidPlatform::ReportType::output, 0, frame.data(), 64), HidPlatform::failure);
     EXPECT_EQ (platform->setReport (plain, HidPlatform::ReportType::feature, 0, frame.data(), 64), HidPlatform::failure);
+    platform->closeDevice (plain);   // its writer ends after what it was given
+    platform->closeDevice (numbered);
+    ASSERT_TRUE (fake.waitFor ([&] { return fake.getNumOpenHandles() == 0; }));
     EXPECT_EQ (fake.getWrites ("/dev/hidraw1").size(), 1u);
     EXPECT_EQ (fake.getWrites ("/dev/hidraw2").size(), 1u);
 }
@@ -229,13 +232,13 @@ TEST_F (HidapiPlatformTest, TwoBusyDevicesAreReadInTurn)
 TEST_F (HidapiPlatformTest, AReadErrorOrAVanishedNodeIsARemoval)
 {
     startWithTwoOpenUnits();
-    EXPECT_EQ (fake.getNumOpenHandles(), 2);
+    EXPECT_EQ (fake.getNumOpenHandles(), 4);   // a reading and a writing one each
 
     fake.queueReadError ("/dev/hidraw1");
     slices (2);
     EXPECT_EQ (removed, std::vector<HidPlatform::DeviceRef> { arrived[0] });
     EXPECT_FALSE (platform->isDevice (arrived[0]));
-    EXPECT_FALSE (fake.isOpen ("/dev/hidraw1"));
+    EXPECT_TRUE (fake.waitFor ([&] { return ! fake.isOpen ("/dev/hidraw1"); }));
 
     // Pulled out between two reads: found at the next enumeration, closed, removed.
     platform.reset();
@@ -248,7 +251,58 @@ TEST_F (HidapiPlatformTest, AReadErrorOrAVanishedNodeIsARemoval)
     fake.detach ("/dev/hidraw2");
     slices();
     EXPECT_EQ (removed, std::vector<HidPlatform::DeviceRef> { arrived[1] });
-    EXPECT_EQ (fake.getNumOpenHandles(), 0);
+    EXPECT_TRUE (fake.waitFor ([&] { return fake.getNumOpenHandles() == 0; }));
+}
+
+TEST_F (HidapiPlatformTest, AUnitThatTakesNoReportsHoldsUpOnlyItsOwnLaterReports)
+{
+    startWithTwoOpenUnits();
+    const auto stalled = arrived[0], other = arrived[1];
+    fake.setWritesBlock ("/dev/hidraw1", true);
+
+    auto report = [] (int n) { return std::vector<juce::uint8> (64, (juce::uint8) n); };
+    auto send = [&] (HidPlatform::DeviceRef d, int n)
+    {
+        const auto r = report (n);
+        return platform->setReport (d, HidPlatform::ReportType::output, 0, r.data(), 64);
+    };
+
+    // The first report blocks in the write; the calls return at once all the same.
+    EXPECT_EQ (send (stalled, 0), HidPlatform::success);
+    ASSERT_TRUE (fake.waitFor ([&] { return fake.getNumBlockedWrites ("/dev/hidraw1") == 1; }));
+
+    for (int n = 1; n < 12; ++n)
+        EXPECT_EQ (send (stalled, n), HidPlatform::success);
+
+    // The other unit's reports go both ways meanwhile.
+    fake.queueRead ("/dev/hidraw2", std::vector<juce::uint8> (64, 0x77));
+    slices (2);
+    ASSERT_EQ (reports.size(), 1u);
+    EXPECT_EQ (reports[0].device, other);
+    EXPECT_EQ (send (other, 50), HidPlatform::success);
+    EXPECT_TRUE (fake.waitFor ([&] { return fake.getWrites ("/dev/hidraw2").size() == 1; }));
+
+    // Taken again: the one under way and the newest eight, in order.
+    fake.setWritesBlock ("/dev/hidraw1", false);
+    ASSERT_TRUE (fake.waitFor ([&] { return fake.getWrites ("/dev/hidraw1").size() == 9; }));
+    std::vector<int> written;
+
+    for (auto& w : fake.getWrites ("/dev/hidraw1"))
+        written.push_back (w[1]);
+
+    EXPECT_EQ (written, (std::vector<int> { 0, 4, 5, 6, 7, 8, 9, 10, 11 }));
+
+    // A unit closed while its write waits: the close returns at once, and the
+    // writing handle goes when the write does.
+    fake.setWritesBlock ("/dev/hidraw1", true);
+    EXPECT_EQ (send (stalled, 20), HidPlatform::success);
+    ASSERT_TRUE (fake.waitFor ([&] { return fake.getNumBlockedWrites ("/dev/hidraw1") == 1; }));
+    platform->closeDevice (stalled);
+    EXPECT_EQ (send (stalled, 21), HidPlatform::failure);
+    EXPECT_TRUE (fake.isOpen ("/dev/hidraw1"));
+    fake.setWritesBlock ("/dev/hidraw1", false);
+    EXPECT_TRUE (fake.waitFor ([&] { return ! fake.isOpen ("/dev/hidraw1"); }));
+    EXPECT_EQ (fake.getWrites ("/dev/hidraw1").size(), 10u);
 }
 
 TEST_F (HidapiPlatformTest, DevicesThatCannotBeOpenedAndALibraryThatCannotStart)

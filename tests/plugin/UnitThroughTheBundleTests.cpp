@@ -362,6 +362,32 @@ TEST_F (UnitThroughTheBundle, KeepAliveFramesGoOnWhenTheWallClockIsSetBack)
     }));
 }
 
+TEST_F (UnitThroughTheBundle, AUnitThatTakesNoReportsHoldsUpNoOtherUnit)
+{
+    auto a = plug (0x57A1);
+    auto& first = createInstance();
+    ASSERT_TRUE (eventually ([&] { return a.hasSettled(); }));
+
+    auto b = plug (0xB0B);
+    auto& second = createInstance();
+    ASSERT_TRUE (eventually ([&] { return b.hasSettled(); }));
+
+    // A stops taking output reports: its next one (a keep-alive frame within 0.1 s) blocks in write.
+    system->setWritesStalled (a.serial, 1);
+    ASSERT_TRUE (eventually ([&] { return system->getNumBlockedWrites (a.serial) > 0; }));
+
+    // B's link goes on both ways meanwhile.
+    b.turn (hiBoostByte, 44);
+    EXPECT_TRUE (eventually ([&] { return std::abs (second.getParameters()[hiBoost]->getValue() - 0.44f) < 1.0e-4f; }));
+    setHostValue (second, loCut, 0.25f);
+    EXPECT_TRUE (eventually ([&] { return b.panel (loCutByte) == 25; }));
+
+    // A takes reports again, and what the host set meanwhile reaches it.
+    setHostValue (first, loBoost, 0.5f);
+    system->setWritesStalled (a.serial, 0);
+    EXPECT_TRUE (eventually ([&] { return a.panel (loBoostByte) == 50; }));
+}
+
 TEST_F (UnitThroughTheBundle, ADeviceThatCannotBeUsedIsLeftAloneAndTheUnitBesideItIsClaimed)
 {
     struct Case

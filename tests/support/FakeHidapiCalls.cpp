@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <thread>
 
@@ -12,7 +13,8 @@ struct FakeHidapiCalls::State
     {
         HidapiCalls::DeviceInfo info;
         std::vector<juce::uint8> descriptor;
-        bool attached = true;
+        bool attached = true, writesBlock = false;
+        int blockedWrites = 0;
         int openError = 0;          // errno of a refused open, 0 while it opens
         int openHandles = 0;
         std::deque<std::vector<juce::uint8>> reads;   // an empty entry stands for a read error
@@ -21,6 +23,7 @@ struct FakeHidapiCalls::State
     };
 
     mutable std::mutex lock;
+    std::condition_variable changed;
     std::map<std::string, Device> devices;
     std::map<HidapiCalls::Handle, std::string> handles;
     std::vector<int> readTimeouts;
@@ -86,6 +89,7 @@ namespace
 
             --state->devices[it->second].openHandles;
             state->handles.erase (it);
+            state->changed.notify_all();
         }
 
         int readTimeout (Handle handle, unsigned char* data, size_t length, int milliseconds) override
@@ -128,8 +132,15 @@ namespace
 
         int write (Handle handle, const unsigned char* data, size_t length) override
         {
-            std::lock_guard<std::mutex> l (state->lock);
+            std::unique_lock<std::mutex> l (state->lock);
             auto* d = deviceOf (handle);
+
+            while (d != nullptr && d->writesBlock && d->attached)
+            {
+                ++d->blockedWrites;
+                state->changed.wait (l);
+                --d->blockedWrites;
+            }
 
             if (d == nullptr || ! d->attached)
                 return -1;
@@ -203,6 +214,36 @@ void FakeHidapiCalls::detach (const std::string& path)
 {
     std::lock_guard<std::mutex> l (state->lock);
     state->devices[path].attached = false;
+    state->changed.notify_all();
+}
+
+void FakeHidapiCalls::setWritesBlock (const std::string& path, bool block)
+{
+    std::lock_guard<std::mutex> l (state->lock);
+    state->devices[path].writesBlock = block;
+    state->changed.notify_all();
+}
+
+int FakeHidapiCalls::getNumBlockedWrites (const std::string& path) const
+{
+    std::lock_guard<std::mutex> l (state->lock);
+    auto it = state->devices.find (path);
+    return it != state->devices.end() ? it->second.blockedWrites : 0;
+}
+
+bool FakeHidapiCalls::waitFor (const std::function<bool()>& condition, int timeoutMs) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+
+    while (! condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    return true;
 }
 
 void FakeHidapiCalls::setInitFails (bool fails)

@@ -43,6 +43,15 @@ public:
     /** When set, reads that find nothing and sleeps really wait (for tests with a running thread). */
     void setRealWaits (bool wait);
 
+    /** While set, writes to the device wait (as to a unit that takes no report), until
+        cleared or the device is detached. */
+    void setWritesBlock (const std::string& path, bool block);
+    int getNumBlockedWrites (const std::string& path) const;
+
+    /** Waits until the condition holds (writes and closes may come from another
+        thread); false after the timeout. */
+    bool waitFor (const std::function<bool()>& condition, int timeoutMs = 2000) const;
+
     //==============================================================================
     std::vector<std::vector<juce::uint8>> getWrites (const std::string& path) const;
     bool isOpen (const std::string& path) const;
