@@ -47,8 +47,7 @@ HRNqPluginInstance::HRNqPluginInstance (juce::File presetFolderToUse)
 {
     hidBridge = std::make_unique<HRNqHidBridge> (*this, paramsManager);
 
-    hidManager = HRNqHidManager::singletonHolder.get();
-    ++hidManager->instanceCount;
+    hidManager = HRNqHidManager::acquire();
 
     addCommandListener (&paramsManager);
     startTimer (1000);
@@ -83,9 +82,7 @@ HRNqPluginInstance::~HRNqPluginInstance()
     disconnectUnit();
     stopTimer();
 
-    if (--hidManager->instanceCount == 0)
-        HRNqHidManager::singletonHolder.deleteInstance();
-
+    HRNqHidManager::release (hidManager);
     hidManager = nullptr;
 
     removeCommandListener (&paramsManager);

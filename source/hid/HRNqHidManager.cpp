@@ -54,6 +54,40 @@ HRNqHidManager::~HRNqHidManager()
 }
 
 //==============================================================================
+juce::CriticalSection& HRNqHidManager::getInstanceCountLock()
+{
+    static juce::CriticalSection lock;
+    return lock;
+}
+
+HRNqHidManager* HRNqHidManager::acquire()
+{
+    // Taken together with the count, so a manager the last instance is deleting
+    // on another thread is never handed out.
+    const juce::ScopedLock sl (getInstanceCountLock());
+    auto* manager = singletonHolder.get();
+
+    if (manager != nullptr)
+        ++manager->instanceCount;
+
+    return manager;
+}
+
+void HRNqHidManager::release (HRNqHidManager* manager)
+{
+    const juce::ScopedLock sl (getInstanceCountLock());
+
+    if (manager != nullptr && --manager->instanceCount == 0)
+        singletonHolder.deleteInstance();
+}
+
+int HRNqHidManager::getInstanceCount() const
+{
+    const juce::ScopedLock sl (getInstanceCountLock());
+    return instanceCount;
+}
+
+//==============================================================================
 std::unique_ptr<juce::OwnedArray<HRNqHidManager::ConnectionStatus>> HRNqHidManager::getConnectionList() const
 {
     auto list = std::make_unique<juce::OwnedArray<ConnectionStatus>>();

@@ -18,8 +18,10 @@ class HRNqHidBridge;
     probe or claim and is tried again after growing pauses; meanwhile the other
     units are probed and claimed as usual.
 
-    The first plug-in instance creates it through singletonHolder and the last
-    one deletes it, which stops the thread "HRNHidThread" and closes every unit.
+    The first plug-in instance creates it through acquire() and the last one
+    deletes it through release(), which stops the thread "HRNHidThread" and
+    closes every unit. Hosts make and delete instances on threads of their
+    own, several at once: the count of instances changes only under a lock.
 */
 class HRNqHidManager : private juce::HidManager,
                        public juce::HidDevice::Listener,
@@ -83,8 +85,15 @@ public:
     void checkSerialNumbers();
 
     //==============================================================================
-    /** Number of plug-in instances using the manager; changed on the message thread only. */
-    int instanceCount = 0;
+    /** Any thread: the manager for one more plug-in instance, made by the first. */
+    static HRNqHidManager* acquire();
+
+    /** Any thread: gives back what acquire() gave (null does nothing); the last
+        instance deletes the manager. */
+    static void release (HRNqHidManager* manager);
+
+    /** The number of plug-in instances using the manager. */
+    int getInstanceCount() const;
 
     /** True while the HID thread runs. */
     bool isThreadRunning() const noexcept { return juce::HidManager::isThreadRunning(); }
@@ -111,8 +120,11 @@ private:
     HardwareConnection* findProbeOf (const juce::HidDevice* device) const;
     void endProbe (HardwareConnection& connection);
 
+    static juce::CriticalSection& getInstanceCountLock();
+
     juce::OwnedArray<HardwareConnection> connections;
     juce::Array<ConnectionListListener*> connectionListListeners;
+    int instanceCount = 0;   ///< guarded by getInstanceCountLock()
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HRNqHidManager)
 };

@@ -47,12 +47,12 @@ TEST (Processor, InstancesShareOneUnitManagerUntilTheLastLeaves)
     auto* manager = first->getHidManager();
     ASSERT_NE (manager, nullptr);
     EXPECT_EQ (manager, second->getHidManager());
-    EXPECT_EQ (manager->instanceCount, 2);
+    EXPECT_EQ (manager->getInstanceCount(), 2);
     EXPECT_TRUE (manager->isThreadRunning());
 
     first.reset();
     EXPECT_EQ (HRNqHidManager::singletonHolder.instance, manager);
-    EXPECT_EQ (manager->instanceCount, 1);
+    EXPECT_EQ (manager->getInstanceCount(), 1);
 
     second.reset();
     EXPECT_EQ (HRNqHidManager::singletonHolder.instance, nullptr);
@@ -60,8 +60,51 @@ TEST (Processor, InstancesShareOneUnitManagerUntilTheLastLeaves)
     // A processor made afterwards starts a fresh manager.
     HRNqPluginInstance third;
     ASSERT_NE (third.getHidManager(), nullptr);
-    EXPECT_EQ (third.getHidManager()->instanceCount, 1);
+    EXPECT_EQ (third.getHidManager()->getInstanceCount(), 1);
     EXPECT_TRUE (third.getHidManager()->isThreadRunning());
+}
+
+TEST (Processor, InstancesMadeAndDeletedOnSeveralHostThreadsAtOnceShareOneManager)
+{
+    // Hosts build and delete processors on threads of their own, several at once;
+    // the manager must be made by the first and deleted by the last every time.
+    constexpr int numThreads = 4, rounds = 12;
+    std::atomic<int> differentManagers { 0 }, noManager { 0 };
+    std::atomic<bool> go { false };
+    std::vector<std::thread> hosts;
+
+    for (int t = 0; t < numThreads; ++t)
+    {
+        hosts.emplace_back ([&]
+        {
+            while (! go)
+                std::this_thread::yield();
+
+            for (int r = 0; r < rounds; ++r)
+            {
+                auto a = std::make_unique<HRNqPluginInstance>();
+                auto b = std::make_unique<HRNqPluginInstance>();
+
+                if (a->getHidManager() == nullptr)
+                    ++noManager;
+                else if (a->getHidManager() != b->getHidManager())
+                    ++differentManagers;
+
+                b.reset();
+                a.reset();
+            }
+        });
+    }
+
+    go = true;
+
+    for (auto& h : hosts)
+        h.join();
+
+    EXPECT_EQ (noManager, 0);
+    EXPECT_EQ (differentManagers, 0);
+    EXPECT_EQ (HRNqHidManager::singletonHolder.instance, nullptr);
+    qvtest::pumpMessages (50);   // what the instances posted to the message thread
 }
 
 TEST (Processor, UnitManagerThreadSleepsWhileThereIsNothingToDo)
