@@ -454,6 +454,13 @@ void HRNqPluginInstance::disconnectUnit()
         hidBridge.reset();
     }
 
+    // The bridge hands the lost connection to the registry only a moment later;
+    // a claim made right after this (the device selector connecting to another
+    // unit) must find it gone already. Off the message thread (a host deleting
+    // the instance) the registry is not touched.
+    if (juce::MessageManager::existsAndIsCurrentThread() && (bool) paramsManager.getNonAutomatableParamValue (isConnected))
+        paramsManager.setNonAutomatableParamValue (nullptr, isConnected, false);
+
     startTimer (1000);
 }
 

@@ -189,6 +189,7 @@ void HRNqHidManager::synchroniseConnections()
         if (! listed)
         {
             connections.add (new HardwareConnection { device, nullptr, false });
+            ++arrivalsAndRemovals;
             arrived = true;
             triggerAsyncUpdate();
         }
@@ -200,6 +201,7 @@ void HRNqHidManager::synchroniseConnections()
         if (connections.getUnchecked (i)->stale)
         {
             connections.remove (i);
+            ++arrivalsAndRemovals;
             triggerAsyncUpdate();
         }
     }

@@ -80,6 +80,9 @@ public:
     /** Removes every occurrence of an observer. */
     void removeConnectionListListener (ConnectionListListener* listener);
 
+    /** Message thread: how many units have arrived or left so far, as the list saw them. */
+    int getNumArrivalsAndRemovals() const noexcept   { return arrivalsAndRemovals; }
+
     /** Starts the probe of the first free unit whose serial number is unknown,
         unless a probe of a unit that opens is running already. */
     void checkSerialNumbers();
@@ -124,6 +127,7 @@ private:
 
     juce::OwnedArray<HardwareConnection> connections;
     juce::Array<ConnectionListListener*> connectionListListeners;
+    int arrivalsAndRemovals = 0;
     int instanceCount = 0;   ///< guarded by getInstanceCountLock()
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HRNqHidManager)

@@ -358,7 +358,13 @@ bool MenuBar::commandListenerCallback (juce::QvCommand* command)
     if (command == nullptr || command->name != Ids::qvHRNq::showDeviceSelector)
         return false;
 
-    openDeviceSelector();
+    auto* units = instance.getHidManager();
+    const auto declined = units != nullptr && declinedAtArrivalsAndRemovals == units->getNumArrivalsAndRemovals();
+    const auto somethingElseOpen = juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0;
+
+    if (! (deviceSelectorShowing || declined || somethingElseOpen))
+        openDeviceSelector();
+
     return true;
 }
 
@@ -495,7 +501,30 @@ void MenuBar::openDeviceSelector()
                                    nullptr, {});
     }
 
-    deviceMenu->showMenuAsync (juce::PopupMenu::Options().withTargetComponent (items[connectionItem]));
+    deviceSelectorShowing = true;
+    deviceChosen = false;
+    const auto opening = ++deviceSelectorOpenings;
+    juce::Component::SafePointer<MenuBar> self (this);
+
+    deviceMenu->showMenuAsync (juce::PopupMenu::Options().withTargetComponent (items[connectionItem]),
+                               [self, opening] (int)
+                               {
+                                   if (self != nullptr)
+                                       self->deviceSelectorClosed (opening);
+                               });
+}
+
+void MenuBar::deviceSelectorClosed (int opening)
+{
+    // A selector replaced by a newer one says nothing.
+    if (opening != deviceSelectorOpenings)
+        return;
+
+    deviceSelectorShowing = false;
+
+    if (! deviceChosen)
+        if (auto* units = instance.getHidManager())
+            declinedAtArrivalsAndRemovals = units->getNumArrivalsAndRemovals();
 }
 
 void MenuBar::connectToUnit (juce::int64 serialNumber)
@@ -508,6 +537,7 @@ void MenuBar::connectToUnit (juce::int64 serialNumber)
         instance.disconnectUnit();
 
     instance.timerCallback();
+    deviceChosen = true;
     closeDeviceMenu();
 }
 
@@ -515,6 +545,7 @@ void MenuBar::disconnectFromUnit()
 {
     paramsManager.setNonAutomatableParamValue (nullptr, shouldBeConnected, false);
     instance.disconnectUnit();
+    deviceChosen = true;
     closeDeviceMenu();
 }
 

@@ -68,12 +68,21 @@ public:
     /** Builds and shows the device selector from a fresh copy of the unit list; returns at once. */
     void openDeviceSelector() override;
 
+    /** How many times the device selector has been opened. */
+    int getNumDeviceSelectorOpenings() const noexcept    { return deviceSelectorOpenings; }
+
     /** What the device selector says of a unit that could not be opened (a juce::HidDevice::Problem); empty for none. */
     static juce::String describeProblem (int problem);
 
     void paramValueChanged (int id, float value) override;
     void nonAutomatableParamValueChanged (int id, juce::var value) override;
     void connectionListChanged() override;
+
+    /** Shows the device selector for the claiming timer's request (it asks every
+        second while it cannot choose a unit alone), unless the selector is showing
+        already, another menu or dialog is open (the next request will come), or
+        the user closed the selector without choosing and no unit has arrived or
+        left since. */
     bool commandListenerCallback (juce::QvCommand* command) override;
 
     //==============================================================================
@@ -137,6 +146,7 @@ public:
 
     std::unique_ptr<juce::PopupMenu> deviceMenu;
     juce::LookAndFeel_V4 deviceMenuLookAndFeel;
+    bool deviceSelectorShowing = false;
     std::unique_ptr<juce::PopupMenu> mainMenu, pasteMenu;
     juce::WeakReference<juce::Component> snapshotSettingsWindow, analyserSettingsWindow;
     juce::Array<juce::WeakReference<juce::Component>> windowsHiddenWithEditor;
@@ -153,7 +163,15 @@ public:
     int resetModifiers = 0, fineModifiers = 0;
 
 private:
+    // The device selector's last opening, whether a unit was chosen in it, and the
+    // unit manager's count of arrivals and removals when it was last closed
+    // without a choice (-1: never).
+    int deviceSelectorOpenings = 0;
+    bool deviceChosen = false;
+    int declinedAtArrivalsAndRemovals = -1;
+
     void sendCommand (const juce::Identifier& name);
+    void deviceSelectorClosed (int opening);
     void connectToUnit (juce::int64 serialNumber);
     void disconnectFromUnit();
     void closeDeviceMenu();

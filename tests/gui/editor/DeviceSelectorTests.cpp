@@ -259,3 +259,108 @@ TEST (DeviceSelector, AUnitThatCannotBeOpenedSaysWhyAndTheOthersStillConnect)
     EXPECT_EQ ((juce::int64) valueOf (window, connectedDevSn), 42);
     window.closeWindow();
 }
+
+TEST (DeviceSelector, ConnectingToAnotherUnitWhileHoldingOneClaimsItAtOnce)
+{
+    SimulatedHidBus bus;
+    bus.plug (61)->setReportInterval (5.0);
+    bus.plug (62)->setReportInterval (5.0);
+
+    qvtest::EditorHarness window;
+    auto& processor = window.processor();
+    processor.stopTimer();
+    auto& bar = window.editor().menuBar;
+    ASSERT_TRUE (qvtest::pumpUntil ([&] { return probed (processor, 2); }, 5000));
+
+    auto claimedHere = [&]
+    {
+        const auto list = processor.getHidManager()->getConnectionList();
+
+        for (auto* c : *list)
+            if (c->claimedBy != nullptr && c->claimedBy == processor.getHidBridge())
+                return c->serialNumber;
+
+        return (juce::int64) 0;
+    };
+
+    bar.openDeviceSelector();
+    pressRowOf (bar, 61);
+    EXPECT_EQ (claimedHere(), 61);
+    ASSERT_TRUE (qvtest::pumpUntil ([&] { return (bool) valueOf (window, isConnected); }, 5000));
+
+    // The unit held is given back and the chosen one claimed within the click,
+    // without waiting for the claiming timer.
+    bar.openDeviceSelector();
+    pressRowOf (bar, 62);
+    EXPECT_EQ (claimedHere(), 62);
+    EXPECT_FALSE (processor.isTimerRunning());
+    EXPECT_TRUE (qvtest::pumpUntil ([&] { return (bool) valueOf (window, isConnected); }, 5000));
+    EXPECT_EQ ((juce::int64) valueOf (window, connectedDevSn), 62);
+    window.closeWindow();
+}
+
+TEST (DeviceSelector, TheClaimingTimerAsksForTheSelectorOnlyWhileNothingIsOpenAndNotAgainUntilAUnitComesOrGoes)
+{
+    SimulatedHidBus bus;
+    bus.plug (71)->setReportInterval (5.0);
+    bus.plug (72)->setReportInterval (5.0);
+
+    qvtest::EditorHarness window;
+    auto& processor = window.processor();
+    processor.stopTimer();
+    auto& bar = window.editor().menuBar;
+    ASSERT_TRUE (qvtest::pumpUntil ([&] { return probed (processor, 2); }, 5000));
+
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    auto noneOpen = [&] { return qvtest::pumpUntil ([&] { return modal.getNumModalComponents() == 0; }); };
+    auto openings = [&] { return bar.getNumDeviceSelectorOpenings(); };
+
+    // One turn of the claiming timer: two free units and no saved one, so it asks.
+    auto tick = [&]
+    {
+        processor.timerCallback();
+        return qvtest::pumpUntil ([&] { return processor.getNumPendingCommands() == 0; });
+    };
+
+    // A menu or dialog of the window is open (a modal component stands in for it):
+    // it stays, and the selector waits for a later turn.
+    {
+        juce::Component dialog;
+        dialog.enterModalState (false);
+        ASSERT_TRUE (tick());
+        EXPECT_EQ (openings(), 0);
+        EXPECT_TRUE (dialog.isCurrentlyModal());
+        dialog.exitModalState (0);
+    }
+
+    ASSERT_TRUE (noneOpen());
+
+    // Nothing open: the selector shows, and is not closed and rebuilt while it shows.
+    ASSERT_TRUE (tick());
+    EXPECT_EQ (openings(), 1);
+    EXPECT_EQ (readSelector (bar).size(), 2u);
+
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE (tick());
+
+    EXPECT_EQ (openings(), 1);
+
+    // Closed without a choice: no more requests...
+    juce::PopupMenu::dismissAllActiveMenus();
+    ASSERT_TRUE (noneOpen());
+
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE (tick());
+
+    EXPECT_EQ (openings(), 1);
+
+    // ... until a unit arrives.
+    bus.plug (73)->setReportInterval (5.0);
+    ASSERT_TRUE (qvtest::pumpUntil ([&] { return probed (processor, 3); }, 5000));
+    ASSERT_TRUE (tick());
+    EXPECT_EQ (openings(), 2);
+    EXPECT_EQ (readSelector (bar).size(), 3u);
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    window.closeWindow();
+}
