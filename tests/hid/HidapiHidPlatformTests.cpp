@@ -334,7 +334,16 @@ TEST_F (HidapiPlatformTest, DevicesThatCannotBeOpenedAndALibraryThatCannotStart)
 
 TEST (HidapiSystemLibrary, EnumeratesOnThisMachine)
 {
-    // No unit is attached here; the real library must still start and enumerate.
+    // What the kernel lists: the hidraw nodes of USB HID devices with the unit's ids.
+    const auto id = juce::String::formatted ("HID_ID=0003:%08X:%08X", (unsigned) vid, (unsigned) pid);
+    int listed = 0;
+
+    for (const auto& node : juce::RangedDirectoryIterator (juce::File ("/sys/class/hidraw"), false, "hidraw*",
+                                                           juce::File::findFilesAndDirectories))
+        if (node.getFile().getChildFile ("device/uevent").loadFileAsString().contains (id))
+            ++listed;
+
+    // The real library finds the same devices, each once, however often it looks.
     HidapiHidPlatform platform (HidapiCalls::createSystem(), 0);
     int arrivals = 0;
     platform.setDeviceMatching (vid, pid);
@@ -342,7 +351,7 @@ TEST (HidapiSystemLibrary, EnumeratesOnThisMachine)
     ASSERT_TRUE (platform.open());
     platform.runSlice (1);
     platform.runSlice (1);
-    EXPECT_GE (arrivals, 0);
+    EXPECT_EQ (arrivals, listed);
     platform.close();
 }
 } // namespace
