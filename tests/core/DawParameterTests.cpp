@@ -4,6 +4,7 @@
 #include "MessageLoop.h"
 #include "RecordingListeners.h"
 #include "core/HRNqPluginInstance.h"
+#include "hid/HRNqHidFrame.h"
 
 using namespace ParamData;
 using qvtest::RecordingParamListener;
@@ -111,6 +112,31 @@ TEST_F (HostParameters, HostWritesReachTheRegistryOnceOnTheMessageThread)
     registry.removeParamListener (&watcher, loBoost);
 }
 
+TEST_F (HostParameters, EveryHostValueReachesTheRegistryAndTheUnitAsTheTextTheHostShows)
+{
+    // A host writes any normalised value; what it then shows as text is what the
+    // window holds and what the unit is sent, with no tenth lost to rounding.
+    struct Knob { int id; double unitOffset; };
+
+    for (auto knob : { Knob { loBoost, 0.0 }, Knob { loCut, 0.0 }, Knob { hiBoostCurve, 0.0 },
+                       Knob { hiBoost, 0.0 }, Knob { gain, 8.0 } })
+    {
+        for (int k = 0; k <= 1000; ++k)
+        {
+            param (knob.id).setValue ((float) k / 1000.0f);
+            registry.getHandOff().deliverAll();
+
+            const auto text = param (knob.id).getText (param (knob.id).getValue(), 8);
+            const auto held = registry.getParamValue (knob.id);
+
+            ASSERT_EQ (juce::String ((double) held, 2), text) << paramName[knob.id] << " at " << k;
+            ASSERT_EQ (HRNqHidFrame::toUnitValue (knob.id, held),
+                       (int) std::lround ((text.getDoubleValue() + knob.unitOffset) * 10.0))
+                << paramName[knob.id] << " at " << k << ": " << text;
+        }
+    }
+}
+
 TEST_F (HostParameters, HostWritesOnTheAudioThreadNeitherAllocateNorLock)
 {
     // Host automation arrives on the audio thread: storing it may not allocate,
@@ -213,7 +239,8 @@ TEST_F (HostParameters, HostValuesThatAreNoNumberAreRefused)
 TEST_F (HostParameters, HostValuesSelectTheChoiceTheHostShows)
 {
     // A host value between two choices selects the one the host prints; switches
-    // and the snapshot selector likewise. Continuous values arrive unsnapped.
+    // and the snapshot selector likewise. Continuous values arrive on the finest
+    // step the plug-in holds, which is the value the host prints.
     struct Case { int id; float normalised; float expectedPhysical; };
     const Case cases[] = {
         { loHz, 0.5f, 2.0f },            // halves go up
@@ -223,8 +250,8 @@ TEST_F (HostParameters, HostValuesSelectTheChoiceTheHostShows)
         { hpfSlope, 0.4f, 0.0f },
         { engage, 0.7f, 1.0f },
         { hpfEngage, 0.3f, 0.0f },
-        { gain, 0.53f, 0.48f },          // continuous: not snapped to the host's 1 dB steps
-        { thd, 0.123f, 12.3f },
+        { gain, 0.53f, 0.5f },           // 0.48 dB, on a knob of 0.1 dB steps
+        { thd, 0.1234f, 12.3f },
         { snapshot, 0.51f, 16.0f },      // 15.81 of 0..31
     };
 

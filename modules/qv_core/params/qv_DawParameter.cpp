@@ -59,7 +59,10 @@ void QvDawParameter::storeLoadedValue (float physicalValue) noexcept
 
 double QvDawParameter::toPhysical (float normalisedValue) const
 {
-    return range.convertFrom0to1 ((double) normalisedValue);
+    // Snapped to the finest step the plug-in holds, so the registry, the window
+    // and the unit get the value the host's text shows: 0.32 on a 0..10 knob is
+    // 3.1999998 before snapping, which the unit's truncating format reads as 3.1.
+    return range.snapToLegalValue (range.convertFrom0to1 ((double) normalisedValue));
 }
 
 String QvDawParameter::getText (float normalisedValue, int) const
