@@ -1,12 +1,12 @@
 #include "BundleSymbols.h"
 
+#include "ElfImage.h"
+
 #include <cxxabi.h>
-#include <elf.h>
 #include <link.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 namespace qvtest
 {
@@ -49,47 +49,22 @@ juce::String BundleSymbols::load (const juce::File& objectFile)
     if (! loaded.found)
         return "not loaded: " + objectFile.getFullPathName();
 
-    juce::MemoryBlock image;
+    ElfImage image;
 
-    if (! objectFile.loadFileAsData (image) || image.getSize() < sizeof (Elf64_Ehdr))
-        return "unreadable: " + objectFile.getFullPathName();
+    if (auto error = image.load (objectFile); error.isNotEmpty())
+        return error;
 
-    const auto* bytes = static_cast<const char*> (image.getData());
-    const auto size = image.getSize();
-    const auto& header = *reinterpret_cast<const Elf64_Ehdr*> (bytes);
-
-    if (std::memcmp (header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64
-         || header.e_shoff + (size_t) header.e_shnum * sizeof (Elf64_Shdr) > size)
-        return "not a 64-bit ELF object";
-
-    const auto* sections = reinterpret_cast<const Elf64_Shdr*> (bytes + header.e_shoff);
-
-    for (int i = 0; i < header.e_shnum; ++i)
+    const auto error = image.forEachSymbol (SHT_SYMTAB, [this, &loaded] (const Elf64_Sym& s, const juce::String& name)
     {
-        const auto& table = sections[i];
+        if (ELF64_ST_TYPE (s.st_info) != STT_FUNC || s.st_size == 0 || s.st_value == 0)
+            return;
 
-        if (table.sh_type != SHT_SYMTAB || table.sh_link >= header.e_shnum)
-            continue;
+        const auto start = loaded.base + (std::uintptr_t) s.st_value;
+        functions.push_back ({ start, start + (std::uintptr_t) s.st_size, demangle (name.toRawUTF8()) });
+    });
 
-        const auto& names = sections[table.sh_link];
-
-        if (table.sh_offset + table.sh_size > size || names.sh_offset + names.sh_size > size)
-            return "symbol table out of bounds";
-
-        const auto* symbols = reinterpret_cast<const Elf64_Sym*> (bytes + table.sh_offset);
-        const auto count = table.sh_size / sizeof (Elf64_Sym);
-
-        for (size_t k = 0; k < count; ++k)
-        {
-            const auto& s = symbols[k];
-
-            if (ELF64_ST_TYPE (s.st_info) != STT_FUNC || s.st_size == 0 || s.st_value == 0 || s.st_name >= names.sh_size)
-                continue;
-
-            const auto start = loaded.base + (std::uintptr_t) s.st_value;
-            functions.push_back ({ start, start + (std::uintptr_t) s.st_size, demangle (bytes + names.sh_offset + s.st_name) });
-        }
-    }
+    if (error.isNotEmpty())
+        return error;
 
     if (functions.empty())
         return "no function symbols (stripped?)";

@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "HidrawEmulation.h"
+#include "HostState.h"
 #include "TemporaryHome.h"
 
 #include <mutex>
@@ -174,15 +175,7 @@ struct UnitThroughTheBundle : ::testing::Test
     /** The serial number the instance keeps in its state ("CONNECTED DEV SN"); -1 when unreadable. */
     static juce::int64 savedSerial (juce::AudioPluginInstance& p)
     {
-        juce::MemoryBlock hostState;
-        p.getStateInformation (hostState);
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-        juce::MemoryBlock chunk;
-
-        if (xml != nullptr)
-            if (auto* component = xml->getChildByName ("IComponent"))
-                chunk.fromBase64Encoding (component->getAllSubText());
-
+        const auto chunk = qvtest::componentChunk (p);
         const auto settings = juce::ValueTree::readFromData (chunk.getData(), chunk.getSize()).getChildWithName ("SETTINGS");
 
         for (const auto& setting : settings)
