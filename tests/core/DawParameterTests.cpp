@@ -2,6 +2,7 @@
 
 #include "CallTrap.h"
 #include "MessageLoop.h"
+#include "TimerMark.h"
 #include "RecordingListeners.h"
 #include "core/HRNqPluginInstance.h"
 #include "hid/HRNqHidFrame.h"
@@ -36,6 +37,13 @@ struct HostParameters : ::testing::Test
     }
 
     juce::AudioProcessorParameter& param (int id) { return *processor.getParameters()[id]; }
+
+    /** Lets the hand-off look at its clients once more, and delivers what that posted. */
+    static void letTheHandOffLookAgain()
+    {
+        ASSERT_TRUE (qvtest::letTimersRun (2 * juce::QvMessageThreadHandOff::intervalMs));
+        ASSERT_TRUE (qvtest::deliverPostedMessages());
+    }
 
     HRNqPluginInstance processor;
     HRNqParamsManager& registry = processor.getParamsManager();
@@ -98,8 +106,8 @@ TEST_F (HostParameters, HostWritesReachTheRegistryOnceOnTheMessageThread)
     hostThread.join();
 
     EXPECT_TRUE (watcher.events.empty());   // nothing happens off the message thread
-    qvtest::pumpUntil ([&] { return ! watcher.valuesOf (loHz).empty() && ! watcher.valuesOf (loBoost).empty(); });
-    qvtest::pumpMessages (30);   // time for a second delivery, which must not come
+    ASSERT_TRUE (qvtest::pumpUntil ([&] { return ! watcher.valuesOf (loHz).empty() && ! watcher.valuesOf (loBoost).empty(); }));
+    letTheHandOffLookAgain();   // where a second delivery, which must not come, would be
 
     EXPECT_EQ (watcher.valuesOf (loHz).size(), 1u);
     EXPECT_FLOAT_EQ (registry.getParamValue (loHz), 1.0f);
@@ -169,8 +177,8 @@ TEST_F (HostParameters, HostWritesOnTheAudioThreadNeitherAllocateNorLock)
     EXPECT_EQ (counts.locks, 0);
 
     // The message thread collects the newest value of each parameter: one change each.
-    qvtest::pumpUntil ([&] { return watcher.events.size() >= (size_t) numParams - 1; });
-    qvtest::pumpMessages (30);
+    ASSERT_TRUE (qvtest::pumpUntil ([&] { return watcher.events.size() >= (size_t) numParams - 1; }));
+    letTheHandOffLookAgain();
 
     for (int id = 0; id < numParams; ++id)
     {
@@ -200,7 +208,7 @@ TEST_F (HostParameters, RegistryChangesReachTheHostSnappedWithGestures)
     // Reporting to the host does not start a round trip back into the registry.
     RecordingParamListener watcher;
     registry.addParamListener (&watcher, gain, juce::QvParamsManager::registerSilently);
-    qvtest::pumpMessages (30);
+    letTheHandOffLookAgain();
     EXPECT_TRUE (watcher.events.empty());
     registry.removeParamListener (&watcher, gain);
 }

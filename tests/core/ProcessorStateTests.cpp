@@ -32,7 +32,7 @@ void makeSessionWorthSaving (HRNqParamsManager& registry, int selectedRow)
     for (int row = 0; row < numSnapshots; ++row)
     {
         registry.setParamValue (nullptr, snapshot, (float) row);
-        qvtest::pumpMessages (1);
+        ASSERT_TRUE (qvtest::deliverPostedMessages());   // the row's recall, before its values change
 
         for (int id = 0; id < numParams; ++id)
             if (id != snapshot)
@@ -40,7 +40,7 @@ void makeSessionWorthSaving (HRNqParamsManager& registry, int selectedRow)
     }
 
     registry.setParamValue (nullptr, snapshot, (float) selectedRow);
-    qvtest::pumpMessages (5);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
 
     registry.setNonAutomatableParamValue (nullptr, connectedDevSn, (juce::int64) 987654321);
     registry.setNonAutomatableParamValue (nullptr, scaleFactor, 1.25);
@@ -72,7 +72,7 @@ TEST (ProcessorState, ASavedSessionReopensWithEverySnapshotAndSetting)
 
     HRNqPluginInstance reopened;
     load (reopened, block);
-    qvtest::pumpMessages (20);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
 
     const auto& a = saved.getParamsManager();
     const auto& b = reopened.getParamsManager();
@@ -125,7 +125,7 @@ TEST (ProcessorState, LoadingIsOneStepOfGesturesTheUndoCanTakeBack)
 
     // The state holds "CAN UNDO" false; the load's own step wins.
     EXPECT_TRUE ((bool) registry.getNonAutomatableParamValue (canUndo));
-    qvtest::pumpMessages (20);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
     EXPECT_TRUE ((bool) registry.getNonAutomatableParamValue (canUndo));
     EXPECT_EQ (registry.getUndoManager().getNumEntries(), 2);
 
@@ -158,7 +158,7 @@ TEST (ProcessorState, SessionStateInTheDataNeverOverridesTheLiveOne)
 
     const auto block = HRNqHostState::toBytes (content);
     load (p, block);
-    qvtest::pumpMessages (20);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
 
     for (int id : { isConnected, canUndo, canRedo, canPaste, accessibilityCommand, mouseOverFilter })
         EXPECT_EQ (registry.getNonAutomatableParamValue (id), getNonAutomatableDefault (id)) << naParamName[id];
@@ -240,7 +240,7 @@ TEST (ProcessorState, DataThatIsNoStateChangesNothing)
     for (const auto& c : cases)
     {
         p.setStateInformation (c.bytes.getData(), (int) c.bytes.getSize());
-        qvtest::pumpMessages (1);
+        ASSERT_TRUE (qvtest::deliverPostedMessages()) << c.what;
         ASSERT_EQ (stateOf (p), before) << c.what;
     }
 
@@ -280,7 +280,7 @@ TEST (ProcessorState, AStateLoadedOnAHostThreadIsReportedAtOnceAndAppliedOnTheMe
     EXPECT_FLOAT_EQ (p.getParamsManager().getParamValue (snapshot), 0.0f);   // not applied yet
     EXPECT_EQ (p.getParamsManager().getNumCallsOffMessageThread(), 0);     // nor touched from there
 
-    qvtest::pumpMessages (20);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
     EXPECT_EQ (p.getParamsManager().getPresetManager().currentSnapshot, 7);
 
     for (int id = 0; id < numParams; ++id)
@@ -303,7 +303,7 @@ TEST (ProcessorState, StatesFromSeveralThreadsApplyInTheOrderTheyCame)
 
     EXPECT_FLOAT_EQ (p.getParamsManager().getParamValue (gain), -5.0f);
     EXPECT_FLOAT_EQ (p.getParamsManager().getParamValue (thd), 0.0f);
-    qvtest::pumpMessages (20);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
     EXPECT_FLOAT_EQ (p.getParamsManager().getParamValue (gain), -5.0f);
     EXPECT_EQ (stateOf (p), b);
 }
@@ -348,11 +348,11 @@ TEST (ProcessorState, HostStateCallsRaceNothingWhileAudioRunsAndTheUserWorks)
         registry.setNonAutomatableParamValue (nullptr, selectedPreset, "preset " + juce::String (i));
         juce::MemoryBlock saved;
         p.getStateInformation (saved);
-        qvtest::pumpMessages (1);
+        EXPECT_TRUE (qvtest::deliverPostedMessages (1));   // what the host thread loaded so far applies in between
     }
 
     host.join();
-    qvtest::pumpMessages (20);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
     running = false;
     audio.join();
 

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "MessageLoop.h"
+#include "TimerMark.h"
 #include "core/HRNqPluginInstance.h"
 #include "gui/theme/QvIdentifiers.h"
 
@@ -104,7 +105,7 @@ TEST (Processor, InstancesMadeAndDeletedOnSeveralHostThreadsAtOnceShareOneManage
     EXPECT_EQ (noManager, 0);
     EXPECT_EQ (differentManagers, 0);
     EXPECT_EQ (HRNqHidManager::singletonHolder.instance, nullptr);
-    qvtest::pumpMessages (50);   // what the instances posted to the message thread
+    EXPECT_TRUE (qvtest::deliverPostedMessages());   // what the instances posted to the message thread
 }
 
 TEST (Processor, UnitManagerThreadSleepsWhileThereIsNothingToDo)
@@ -114,31 +115,48 @@ TEST (Processor, UnitManagerThreadSleepsWhileThereIsNothingToDo)
     HRNqPluginInstance p;
     ASSERT_TRUE (p.getHidManager()->isThreadRunning());
 
-    auto switchesOfThread = [] (const juce::String& name) -> juce::int64
+    auto taskOfThread = [] (const juce::String& name)
     {
         for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
-        {
-            if (task.getChildFile ("comm").loadFileAsString().trim() != name)
-                continue;
+            if (task.getChildFile ("comm").loadFileAsString().trim() == name)
+                return task;
 
-            juce::int64 total = 0;
-
-            for (const auto& line : juce::StringArray::fromLines (task.getChildFile ("status").loadFileAsString()))
-                if (line.contains ("ctxt_switches:"))
-                    total += line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
-
-            return total;
-        }
-
-        return -1;
+        return juce::File();
     };
 
-    qvtest::pumpMessages (50);   // let the thread reach its wait
-    const auto before = switchesOfThread ("HRNHidThread");
-    ASSERT_GE (before, 0) << "no thread named HRNHidThread";
+    auto switchesOf = [] (const juce::File& task) -> juce::int64
+    {
+        juce::int64 total = 0;
 
+        for (const auto& line : juce::StringArray::fromLines (task.getChildFile ("status").loadFileAsString()))
+            if (line.contains ("ctxt_switches:"))
+                total += line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+
+        return total;
+    };
+
+    auto isAsleep = [] (const juce::File& task)
+    {
+        const auto stat = task.getChildFile ("stat").loadFileAsString();
+        return stat.fromLastOccurrenceOf (")", false, false).trim().startsWith ("S");
+    };
+
+    juce::File task;
+    ASSERT_TRUE (qvtest::pumpUntil ([&] { return (task = taskOfThread ("HRNHidThread")).isDirectory(); }))
+        << "no thread named HRNHidThread";
+
+    // Started up and asleep in its wait: asleep, with no switch since the last look.
+    juce::int64 before = -1;
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+    {
+        const auto seen = before;
+        before = isAsleep (task) ? switchesOf (task) : -1;
+        return seen >= 0 && before == seen;
+    }, 5000)) << "the thread never settled in its wait";
+
+    // A window in which the thread must not wake more than once.
     juce::Thread::sleep (300);
-    EXPECT_LE (switchesOfThread ("HRNHidThread") - before, 2);
+    EXPECT_LE (switchesOf (task) - before, 2);
 }
 
 TEST (Processor, HostThreadsLeaveTheRegistryToTheMessageThread)
@@ -204,7 +222,7 @@ TEST (Processor, HostThreadsLeaveTheRegistryToTheMessageThread)
             const auto id = changedByTheMessageThread[random.nextInt ((int) std::size (changedByTheMessageThread))];
             registry.setParamValue (nullptr, id, (float) registry.getRangeForId (id).convertFrom0to1 (random.nextDouble()));
             registry.setNonAutomatableParamValue (nullptr, filterAudition, random.nextInt (3));
-            qvtest::pumpMessages (2);
+            EXPECT_TRUE (qvtest::deliverPostedMessages (1));
         }
 
         stop.store (true);
@@ -214,7 +232,9 @@ TEST (Processor, HostThreadsLeaveTheRegistryToTheMessageThread)
         stoppingThread.join();
     }
 
-    qvtest::pumpMessages (30);
+    // The last round's automation is taken over at the hand-off's next look.
+    ASSERT_TRUE (qvtest::letTimersRun (2 * juce::QvMessageThreadHandOff::intervalMs));
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
 
     EXPECT_EQ (registry.getNumCallsOffMessageThread(), 0);
     EXPECT_EQ (watcher.elsewhere, 0);
@@ -243,21 +263,21 @@ TEST (Processor, DeviceSelectorRequestWaitsForTheNextWindow)
 
     HRNqPluginInstance p;
     p.sendCommand (std::make_unique<juce::QvCommand> (Ids::qvHRNq::showDeviceSelector));
-    qvtest::pumpMessages (20);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
     EXPECT_TRUE (p.hasPendingCommand());
 
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditorIfNeeded());
         p.addCommandListener (&menu);   // the window's menu bar registers itself while it is built
         EXPECT_FALSE (p.hasPendingCommand());
-        qvtest::pumpMessages (20);
+        ASSERT_TRUE (qvtest::deliverPostedMessages());
         p.removeCommandListener (&menu);
     }
 
     EXPECT_EQ (menu.opened, 1);
 
     std::unique_ptr<juce::AudioProcessorEditor> again (p.createEditorIfNeeded());
-    qvtest::pumpMessages (20);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
     EXPECT_EQ (menu.opened, 1);
 }
 

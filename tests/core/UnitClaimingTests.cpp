@@ -163,8 +163,9 @@ TEST_F (UnitClaimingTest, AUnitStillBeingProbedIsNotClaimedAsTheOnlyFreeOne)
     auto p = makeInstance (0);
     ASSERT_TRUE (qvtest::pumpUntil ([&] { return p->getHidManager()->getConnectionList()->size() == 1; }));
 
+    // The claim is decided in the call; what it posted is delivered before looking.
     p->timerCallback();
-    qvtest::pumpMessages (50);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
     EXPECT_EQ (claimedSerial (*p), 0);
     EXPECT_FALSE (p->hasPendingCommand());
     EXPECT_EQ ((juce::int64) value (*p, connectedDevSn), 0);
@@ -293,7 +294,7 @@ TEST_F (UnitClaimingTest, ResetSendsEveryDefaultInOneFrameAndRevertRestoresTheUn
     auto p = makeInstance (0x99);
     auto& registry = p->getParamsManager();
     registry.setParamValue (nullptr, snapshot, 3.0f);
-    qvtest::pumpMessages (20);   // the snapshot's recall runs first
+    ASSERT_TRUE (qvtest::deliverPostedMessages());   // the snapshot's recall runs first
     registry.setParamValue (nullptr, loCut, 5.0f);
     registry.setParamValue (nullptr, thd, 30.0f);
     ASSERT_TRUE (waitUntilProbed (*p, 1));
@@ -309,7 +310,11 @@ TEST_F (UnitClaimingTest, ResetSendsEveryDefaultInOneFrameAndRevertRestoresTheUn
     unit->clearReceivedReports();
     p->sendCommand (std::make_unique<juce::QvCommand> (Ids::qvHRNq::resetPreset));
     ASSERT_TRUE (qvtest::pumpUntil ([&] { return unit->getPanelByte (HRNqHidFrame::offsetOf (loCut)) == 0; }));
-    qvtest::pumpMessages (100);
+
+    // The unit's next frames come back and reach the registry; they may not undo any of it.
+    const auto sentAfterReset = unit->getNumReportsSent();
+    ASSERT_TRUE (qvtest::pumpUntil ([&] { return unit->getNumReportsSent() >= sentAfterReset + 5; }));
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
 
     for (int id = 0; id < numParams; ++id)
     {
@@ -367,11 +372,11 @@ TEST_F (UnitClaimingTest, CommandsWithoutABridgeOnlyChangeTheRegistry)
     p->getParamsManager().setParamValue (nullptr, hiBoost, 4.0f);
     p->sendCommand (std::make_unique<juce::QvCommand> (Ids::qvHRNq::revertHardwareSettings));
     p->sendCommand (std::make_unique<juce::QvCommand> (juce::Identifier ("somethingElse")));
-    qvtest::pumpMessages (20);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
     EXPECT_FLOAT_EQ (p->getParamsManager().getParamValue (hiBoost), 4.0f);
 
     p->sendCommand (std::make_unique<juce::QvCommand> (Ids::qvHRNq::resetPreset));
-    qvtest::pumpMessages (20);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
     EXPECT_FLOAT_EQ (p->getParamsManager().getParamValue (hiBoost), 0.0f);
     EXPECT_FALSE (p->hasPendingCommand());
 }
@@ -385,9 +390,11 @@ TEST_F (UnitClaimingTest, AClaimThatReplacesAnOpeningOneReleasesItFirst)
 
     // The first claim never completes: the unit keeps failing to open.
     stuck->setFailsToOpen (true);
+    const auto attempts = stuck->getOpenAttempts();
     p->timerCallback();
     ASSERT_EQ (claimedSerial (*p), 0x10);
-    qvtest::pumpMessages (40);
+    ASSERT_TRUE (qvtest::pumpUntil ([&] { return stuck->getOpenAttempts() > attempts; }));
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
     ASSERT_FALSE (connected (*p));
 
     // The device selector picks another unit and claims at once.
@@ -398,8 +405,11 @@ TEST_F (UnitClaimingTest, AClaimThatReplacesAnOpeningOneReleasesItFirst)
     EXPECT_FALSE (p->isTimerRunning());
 
     // The first unit is free again, and opening it later reaches no one.
+    // The other unit's frames show the HID thread going round, where it would open it.
     stuck->setFailsToOpen (false);
-    qvtest::pumpMessages (60);
+    const auto sent = good->getNumReportsSent();
+    ASSERT_TRUE (qvtest::pumpUntil ([&] { return good->getNumReportsSent() >= sent + 10; }));
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
     const auto list = p->getHidManager()->getConnectionList();
     EXPECT_EQ (list->getUnchecked (0)->state, HRNqHidManager::ConnectionStatus::free);
     EXPECT_EQ (list->getUnchecked (0)->claimedBy, nullptr);
