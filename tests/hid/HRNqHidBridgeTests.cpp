@@ -71,7 +71,8 @@ struct BridgeTest : testing::Test
         return a;
     }
 
-    static void deliver() { qvtest::pumpMessages (10); }
+    /** Delivers what the bridge posted to the message thread (its timers are not due yet). */
+    static void deliver() { ASSERT_TRUE (qvtest::deliverPostedMessages()); }
 
     /** Connected, first frame kept, every value sent and echoed. */
     void startSteady()

@@ -79,7 +79,8 @@ TEST_F (UnitManagerTest, EachUnitIsProbedAloneForItsOwnSerialNumber)
     auto b = bus.plug (0xB0B0B0B0);
     b->setReportInterval (1.0);
     ASSERT_TRUE (qvtest::pumpUntil ([&] { return list().size() == 2; }));
-    qvtest::pumpMessages (60);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
+    qvtest::pumpMessages (60);   // grace for an open of B, which must not come
     EXPECT_EQ (b->getOpenCount(), 0);   // waits for A's probe to end
     EXPECT_EQ (list()[1].state, Status::free);
     EXPECT_EQ (list()[1].serialNumber, -1);
@@ -226,8 +227,9 @@ TEST_F (UnitManagerTest, AUnitGivenBackBeforeItOpenedIsNeverOpenedForNobody)
 
     unit->setFailsToOpen (true);
     HRNqHidBridge bridge (processor, registry);
+    const auto attempts = unit->getOpenAttempts();
     ASSERT_TRUE (manager.claimConnection (0, &bridge));
-    qvtest::pumpMessages (40);
+    ASSERT_TRUE (qvtest::pumpUntil ([&] { return unit->getOpenAttempts() > attempts; }));
     EXPECT_EQ (list()[0].state, Status::busy);   // open requested, failing
 
     manager.disconnect (&bridge);
@@ -235,7 +237,8 @@ TEST_F (UnitManagerTest, AUnitGivenBackBeforeItOpenedIsNeverOpenedForNobody)
 
     const auto opened = unit->getOpenCount();
     unit->setFailsToOpen (false);
-    qvtest::pumpMessages (60);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
+    qvtest::pumpMessages (60);   // grace for an open, which must not come
     EXPECT_EQ (unit->getOpenCount(), opened);
     EXPECT_TRUE (isFree (6));
 
@@ -287,7 +290,7 @@ TEST_F (UnitManagerTest, ObserversHearChangesOnTheMessageThreadAndLeaveCompletel
     const auto before = once.calls;
     bus.unplug (*unit);
     ASSERT_TRUE (qvtest::pumpUntil ([&] { return list().empty(); }));
-    qvtest::pumpMessages (20);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
     EXPECT_GT (once.calls, before);
     EXPECT_EQ (twice.calls, 2 * before);
     manager.removeConnectionListListener (&once);

@@ -3,6 +3,7 @@
 #include <qv_hid/qv_hid.h>
 
 #include "MessageLoop.h"
+#include "TimerMark.h"
 #include "SimulatedHidBus.h"
 #include "hid/HRNqHidManager.h"
 
@@ -157,7 +158,7 @@ TEST_F (DeviceLayerTest, ArrivalsCloseTogetherGiveOneListChange)
     ASSERT_TRUE (layer.waitForDevices (2));
 
     ASSERT_TRUE (qvtest::pumpUntil ([&] { return layer.listChanges > 0; }));
-    qvtest::pumpMessages (150);
+    ASSERT_TRUE (qvtest::letTimersRun (juce::HidManager::deviceListDelayMs));   // where a second change would come
     EXPECT_EQ (layer.listChanges, 1);
     EXPECT_EQ (layer.devicesAtLastChange, 2);
 }
@@ -434,7 +435,7 @@ TEST_F (DeviceLayerTest, APlatformServiceThatCannotStartEndsTheThread)
 
     TestDeviceLayer layer;
     ASSERT_TRUE (qvtest::waitUntil ([&] { return ! layer.isThreadRunning(); }));
-    qvtest::pumpMessages (150);
+    ASSERT_TRUE (qvtest::letTimersRun (juce::HidManager::deviceListDelayMs));   // where a list change would come
     EXPECT_EQ (layer.numDevices(), 0);
     EXPECT_EQ (layer.listChanges, 0);
 }

@@ -95,12 +95,19 @@ TEST (RandomReports, NothingOutOfRangeReachesTheRegistryAndNothingBreaks)
     auto& registry = p.getParamsManager();
     int connections = 0;
     bool wasConnected = false;
-    const auto end = juce::Time::getMillisecondCounter() + 2000;
+    // Two seconds of garbage, longer on a loaded machine until the garbage has
+    // let a connection through at least once.
+    const auto start = juce::Time::getMillisecondCounter();
+    auto keepGoing = [&]
+    {
+        const auto elapsed = juce::Time::getMillisecondCounter() - start;
+        return elapsed < 2000 || (connections == 0 && elapsed < 20000);
+    };
 
-    while (juce::Time::getMillisecondCounter() < end)
+    while (keepGoing())
     {
         p.timerCallback();
-        qvtest::pumpMessages (20);
+        qvtest::pumpMessages (20);   // the stream runs on meanwhile: a stretch of the soak, not a wait
         expectEveryValueInRange (registry);
 
         const auto nowConnected = (bool) registry.getNonAutomatableParamValue (isConnected);
