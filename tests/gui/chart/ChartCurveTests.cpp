@@ -139,7 +139,7 @@ TEST_F (ChartCurves, AHostWritingManyParametersAtOnceGetsTheTotalOfItsLastValues
     hostWrites ({ { hpfSlope, 1 }, { hpfFrequency, 250 }, { lpfSlope, 0 }, { lpfFrequency, 20000 }, { loBoost, 0 }, { loCut, 10 },
                   { loHz, 3 }, { hiCut, 0 }, { hiBoost, 8 }, { hiBoostCurve, 3.2f }, { hiBoostKHz, 8 } });
     juce::SharedResourcePointer<juce::QvMessageThreadHandOff>()->deliverAll();
-    qvtest::pumpMessages (50);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());   // the curve is redrawn once after the delivery
 
     const PassiveSettings passive { 0, 10, 100, 8, 3.2f, 20000, 0, 10000 };
 

@@ -42,7 +42,7 @@ void typeInto (qvtest::UiDriver& ui, HRNq_Slider& knob, const juce::String& text
 {
     ui.doubleClick (knob, qvtest::UiDriver::centreOf (knob));
     ui.typeAndReturn (text);
-    qvtest::pumpMessages (20);
+    EXPECT_TRUE (qvtest::deliverPostedMessages());
 }
 } // namespace
 

@@ -37,7 +37,8 @@ struct HintWindow : juce::Component
         setBounds (0, 0, 220, 150);
         addToDesktop (0);
         setVisible (true);
-        qvtest::pumpMessages (30);
+        EXPECT_TRUE (qvtest::pumpUntil ([this] { return isShowing(); }));
+        EXPECT_TRUE (qvtest::deliverPostedMessages());
     }
 
     ~HintWindow() override { removeFromDesktop(); }

@@ -2,6 +2,7 @@
 
 #include "EditorHarness.h"
 #include "MessageLoop.h"
+#include "TimerMark.h"
 #include "SimulatedHidBus.h"
 #include "UiDriver.h"
 #include "gui/theme/QvIdentifiers.h"
@@ -133,8 +134,12 @@ TEST (DeviceSelector, ListsTheUnitsAndConnectsAndDisconnects)
     ASSERT_TRUE (qvtest::pumpUntil ([&] { return ! (bool) valueOf (window, isConnected); }, 5000));
 
     // The claiming timer claims nothing while the user wants no unit.
+    // A claim would put a new bridge in place.
+    const auto* bridge = processor.getHidBridge();
     processor.startTimer (1000);
-    qvtest::pumpMessages (1300);
+    ASSERT_TRUE (qvtest::letTimersRun (1000));   // the claiming timer has had its turn
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
+    EXPECT_EQ (processor.getHidBridge(), bridge);
     EXPECT_FALSE ((bool) valueOf (window, isConnected));
     EXPECT_TRUE (indicator.isBlinking());
     juce::PopupMenu::dismissAllActiveMenus();
@@ -206,8 +211,10 @@ TEST (DeviceSelector, TwoInstancesKeepTheirUnitsThroughUnplugAndReplugWhileTheSe
         EXPECT_TRUE (connected (other)) << round;
 
         // The claiming timer finds nothing to claim while the unit is away.
+        const auto* bridge = processor.getHidBridge();
         processor.timerCallback();
-        qvtest::pumpMessages (50);
+        ASSERT_TRUE (qvtest::deliverPostedMessages()) << round;
+        EXPECT_EQ (processor.getHidBridge(), bridge) << round;   // a claim would put a new bridge in place
         EXPECT_FALSE (connected (processor)) << round;
 
         bus.plug (unitA);

@@ -34,7 +34,7 @@ Lines readMenu (MenuBar& bar)
     }
 
     juce::PopupMenu::dismissAllActiveMenus();
-    qvtest::pumpMessages (20);
+    EXPECT_TRUE (qvtest::deliverPostedMessages());
     return lines;
 }
 /** What a component's text looks like once drawn: the glyphs in drawing order,
@@ -205,7 +205,7 @@ TEST (MainMenu, EachItemWritesItsValue)
     for (auto& row : rows)
     {
         bar.menuClosed (row.item);
-        qvtest::pumpMessages (20);
+        ASSERT_TRUE (qvtest::deliverPostedMessages()) << row.item;
 
         // A whole number may print with or without ".0", depending on how the var holds it.
         auto log = recorder.take();
@@ -228,11 +228,11 @@ TEST (MainMenu, AResultAfterTheWindowClosedIsIgnored)
     qvtest::EditorHarness window;
     auto& bar = window.editor().menuBar;
     bar.openMenu();
-    qvtest::pumpMessages (20);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
 
     qvtest::RegistryRecorder recorder (window.registry(), {}, { hintsVisible });
     window.closeWindow();
-    qvtest::pumpMessages (50);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());   // where the menu's result would arrive
     EXPECT_TRUE (recorder.take().empty());
 }
 
@@ -384,7 +384,8 @@ TEST (AnalyserSettingsWindow, TheMenuBarSwitchOpensItAtTheWindowScaleAndClosingI
     {
         window.setValue (scaleFactor, row.scale);
         ui.click (bar.analyserSettingsButton, qvtest::UiDriver::centreOf (bar.analyserSettingsButton));
-        qvtest::pumpMessages (30);
+        ASSERT_TRUE (qvtest::pumpUntil ([&] { return bar.getAnalyserSettingsWindow() != nullptr; })) << row.scale;
+        ASSERT_TRUE (qvtest::deliverPostedMessages());
 
         auto* settings = dynamic_cast<HRN_FFT_SettingsWindow*> (bar.getAnalyserSettingsWindow());
         ASSERT_NE (settings, nullptr) << row.scale;
@@ -402,7 +403,8 @@ TEST (AnalyserSettingsWindow, TheMenuBarSwitchOpensItAtTheWindowScaleAndClosingI
 
         juce::Component::SafePointer<juce::Component> open (settings);
         settings->closeButtonPressed();
-        qvtest::pumpMessages (30);
+        ASSERT_TRUE (qvtest::pumpUntil ([&] { return open == nullptr; })) << row.scale;
+        ASSERT_TRUE (qvtest::deliverPostedMessages());
 
         EXPECT_EQ (open, nullptr);
         EXPECT_EQ (bar.getAnalyserSettingsWindow(), nullptr);

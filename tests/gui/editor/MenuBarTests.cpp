@@ -18,7 +18,7 @@ const juce::ModifierKeys rightButton (juce::ModifierKeys::rightButtonModifier);
 void clickWith (qvtest::UiDriver& ui, juce::Component& c, juce::ModifierKeys button)
 {
     ui.click (c, qvtest::UiDriver::centreOf (c), button);
-    qvtest::pumpMessages (30);
+    EXPECT_TRUE (qvtest::deliverPostedMessages());
 }
 
 MenuBar& menuBarOf (qvtest::EditorHarness& window)  { return window.editor().menuBar; }
@@ -31,7 +31,7 @@ TEST (MenuBar, EachButtonWritesTheRegistryOrSendsItsCommand)
     auto& bar = menuBarOf (window);
 
     window.registry().setParamValue (nullptr, snapshot, 5.0f);
-    qvtest::pumpMessages (50);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
 
     // The registry keeps these up to date; here they are set by hand, after its own turn.
     for (auto id : { canUndo, canRedo, canPaste })
@@ -183,12 +183,12 @@ TEST (MenuBar, RightClickOnPasteOffersPasteToAllAndTheItemIsSafeOnceTheBarIsGone
 
     const auto action = entries[0].action;
     action();
-    qvtest::pumpMessages (30);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
     EXPECT_EQ (commands.take(), (std::vector<std::string> { "pasteToAll" }));
 
     window.closeWindow();
     action();
-    qvtest::pumpMessages (30);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
     EXPECT_TRUE (commands.take().empty());
 }
 

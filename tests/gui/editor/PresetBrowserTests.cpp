@@ -128,7 +128,7 @@ TEST (PresetBrowser, MenuListsFoldersFirstThenFilesIgnoringCase)
     qvtest::CommandRecorder commands (b.window.processor());
     findItem (*b.bar().presetMenu, "Save as...")->action();
     findItem (*b.bar().presetMenu, "Open preset from file...")->action();
-    qvtest::pumpMessages (30);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
     EXPECT_EQ (commands.take(), (std::vector<std::string> { "Save preset", "Load preset" }));
 }
 
@@ -232,7 +232,7 @@ TEST (PresetBrowser, MenuItemsDoNothingOnceTheBarIsGone)
     qvtest::CommandRecorder commands (b.window.processor());
     load();
     save();
-    qvtest::pumpMessages (30);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());   // where what they posted would arrive
 
     EXPECT_TRUE (recorder.take().empty());
     EXPECT_TRUE (commands.take().empty());
