@@ -1,4 +1,5 @@
 #include "EditorSession.h"
+#include "MessageLoop.h"
 #include "SessionHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -31,10 +32,23 @@ int fail (const juce::String& reason)
     return editorSessionFailed;
 }
 
+/** The heap in use once what the closed windows left to the message loops has
+    run: measured after each round of posted messages until it stops shrinking. */
 size_t heapInUse()
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    return mallinfo2().uordblks;
+    auto inUse = mallinfo2().uordblks;
+
+    for (int round = 0; round < 20 && qvtest::deliverPostedMessages(); ++round)
+    {
+        const auto now = mallinfo2().uordblks;
+
+        if (round > 0 && now >= inUse)
+            return now;
+
+        inUse = now;
+    }
+
+    return inUse;
 }
 
 /** The plug-in's state as this host stores it: the plug-in's own bytes in the
@@ -83,10 +97,7 @@ bool stateCarriesSettings (juce::AudioPluginInstance& instance)
 
 bool waitForSize (juce::Component& c, int width, int height)
 {
-    for (int i = 0; i < 100 && (c.getWidth() != width || c.getHeight() != height); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-
-    return c.getWidth() == width && c.getHeight() == height;
+    return qvtest::pumpUntil ([&] { return c.getWidth() == width && c.getHeight() == height; }, 10000);
 }
 
 juce::String sizeOf (const juce::Component& c)
@@ -137,7 +148,9 @@ int runEditorSession (const juce::File& bundle)
                     return fail ("round " + juce::String (round) + ": " + sizeOf (*editor) + " for scale " + juce::String (scale));
             }
 
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+            if (! qvtest::deliverPostedMessages())
+                return fail ("round " + juce::String (round) + ": the message loop stopped delivering");
+
             host.getWindow().removeChildComponent (editor.get());
         }
 

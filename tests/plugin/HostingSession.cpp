@@ -1,4 +1,5 @@
 #include "HostingSession.h"
+#include "MessageLoop.h"
 #include "SessionHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -46,7 +47,12 @@ int runHostingSession (const juce::File& bundle)
                 return fail ("no window");
 
             host.show (*editor);
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+
+            if (! qvtest::pumpUntil ([&] { return editor->isShowing(); }, 10000) || ! qvtest::deliverPostedMessages())
+                return fail ("the window never opened");
+
+            // The window stays open a while, so the plug-in's timers and painting run in it.
+            qvtest::pumpMessages (300);
             host.getWindow().removeChildComponent (editor.get());
         }
 
