@@ -1,6 +1,9 @@
 // Painting the plug-in window once its artwork is cached, one step of a knob drag
-// from the mouse event to the repainted screen, and the message thread's load
-// while a host automates every parameter. Needs an X display:
+// from the mouse event to the repainted screen, the message thread's load while a
+// host automates the parameters, and its load while an open window has nothing
+// new to show. Absolute times move by a third between the states of the machine,
+// so the summary at the end gives each figure as a ratio to one opaque fill of an
+// image of the window's size, measured in the same run. Needs an X display:
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" qv_window_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
@@ -12,10 +15,33 @@
 #include "XErrorHandler.h"
 
 #include <sys/resource.h>
+#include <iostream>
 #include <thread>
 
 namespace
 {
+/** Width and height of the window at a scale given in percent, with every panel closed. */
+juce::Point<int> windowSizeAt (int scalePercent)
+{
+    qvtest::EditorHarness window (false);
+    window.setValue (ParamData::scaleFactor, (double) scalePercent / 100.0);
+    return { window.editor().getWidth(), window.editor().getHeight() };
+}
+
+/** The baseline: one opaque fill of an image of the window's size. */
+void opaqueFill (benchmark::State& state)
+{
+    const auto size = windowSizeAt ((int) state.range (0));
+    juce::Image canvas (juce::Image::RGB, size.x, size.y, true);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (canvas);
+        g.fillAll (juce::Colours::darkgrey);
+        benchmark::DoNotOptimize (canvas.getPixelData());
+    }
+}
+
 /** The whole window rendered into an image of its size, as the window's peer renders it. */
 void wholeWindowPaint (benchmark::State& state)
 {
@@ -72,6 +98,7 @@ void knobDragStep (benchmark::State& state)
 
     ui.release (knob, centre.translated (0.0f, offset));
 }
+
 /** CPU time the calling thread has used, in milliseconds. */
 double threadCpuMs()
 {
@@ -81,12 +108,28 @@ double threadCpuMs()
          + (double) (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
 }
 
+/** Runs the message loop for the given time, as a host's run loop does, and
+    reports the share of one core the message thread used meanwhile, in percent. */
+double messageThreadShare (int milliseconds)
+{
+    const auto cpuBefore = threadCpuMs();
+    const auto wallBefore = juce::Time::getMillisecondCounterHiRes();
+    qvtest::runMessageLoopFor (milliseconds);
+    return 100.0 * (threadCpuMs() - cpuBefore) / (juce::Time::getMillisecondCounterHiRes() - wallBefore);
+}
+
+enum AutomatedParameters { everyParameter, onlyLoBoost };
+
 /** The open window on the desktop while another thread, as a host's audio thread
-    would, writes a new value to every parameter but the snapshot selector every
-    5 ms: the share of one core the message thread spends taking the values over
-    and following them on screen. */
+    would, writes a value to every parameter every 5 ms: with everyParameter a
+    new value to each, the snapshot selector included (so most deliveries also
+    recall a whole snapshot); with onlyLoBoost a new value to LO BOOST and the
+    same values as before to all the others. The figure is the share of one core
+    the message thread spends taking the values over and following them on
+    screen. */
 void hostAutomatesEveryParameter (benchmark::State& state)
 {
+    const auto automated = (AutomatedParameters) state.range (0);
     qvtest::EditorHarness window;
     auto& processor = window.processor();
     qvtest::pumpMessages (200);
@@ -101,32 +144,119 @@ void hostAutomatesEveryParameter (benchmark::State& state)
             while (writing)
             {
                 for (auto* parameter : processor.getParameters())
-                    if (dynamic_cast<juce::QvSnapshotParameter*> (parameter) == nullptr)
-                        parameter->setValue (random.nextFloat());
+                {
+                    const auto moves = automated == everyParameter || parameter->getParameterIndex() == ParamData::loBoost;
+                    parameter->setValue (moves ? random.nextFloat() : 0.5f);
+                }
 
                 std::this_thread::sleep_for (std::chrono::milliseconds (5));
             }
         });
 
-        const auto cpuBefore = threadCpuMs();
-        const auto wallBefore = juce::Time::getMillisecondCounterHiRes();
-        qvtest::pumpMessages (2000);
-        const auto share = (threadCpuMs() - cpuBefore) / (juce::Time::getMillisecondCounterHiRes() - wallBefore);
+        int refreshes = 0;
+        juce::VBlankAttachment counter (&window.editor(), [&refreshes] { ++refreshes; });
+        state.counters["core %"] = messageThreadShare (2000);
+        state.counters["refreshes/s"] = refreshes / 2.0;
 
         writing = false;
         host.join();
-        state.counters["core %"] = 100.0 * share;
     }
 }
+
+/** The open window on the desktop with nothing new to show: no unit, no host
+    changes, no mouse; with the analyser on, a host thread plays silence through
+    the processor in real time. The figure is the message thread's share of one
+    core over 5 seconds. */
+void windowAtRest (benchmark::State& state)
+{
+    const auto analyserOn = state.range (0) != 0;
+    qvtest::EditorHarness window;
+    auto& processor = window.processor();
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    processor.prepareToPlay (sampleRate, blockSize);
+    window.setValue (ParamData::analyserOnOff, analyserOn);
+
+    std::atomic<bool> playing { true };
+    std::thread host ([&]
+    {
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+        const auto blockMs = 1000.0 * blockSize / sampleRate;
+        auto due = juce::Time::getMillisecondCounterHiRes();
+
+        while (playing)
+        {
+            block.clear();
+            processor.processBlock (block, midi);
+            due += blockMs;
+            const auto wait = due - juce::Time::getMillisecondCounterHiRes();
+
+            if (wait > 0.0)
+                std::this_thread::sleep_for (std::chrono::microseconds ((int) (wait * 1000.0)));
+        }
+    });
+
+    // Lets the window finish what opening it started (artwork, the first frames).
+    qvtest::pumpMessages (1000);
+
+    for (auto _ : state)
+        state.counters["core %"] = messageThreadShare (5000);
+
+    playing = false;
+    host.join();
+    processor.releaseResources();
+}
+
+/** The console output, then every figure as a ratio to the opaque fill of the
+    same scale (medians when repetitions are asked for). */
+class RatioReporter : public qvbench::SummaryReporter
+{
+public:
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const auto fill1 = time ("opaqueFill/100"), fill2 = time ("opaqueFill/200");
+
+        if (fill1 <= 0.0)
+            return;
+
+        std::cout << "\nratios to one opaque fill of the window (" << fill1 << " ms at scale 1, " << fill2 << " ms at scale 2):\n";
+
+        if (time ("wholeWindowPaint/100") > 0.0)
+            std::cout << "  whole window at scale 1: " << time ("wholeWindowPaint/100") / fill1 << "x\n";
+
+        if (time ("wholeWindowPaint/200") > 0.0 && fill2 > 0.0)
+            std::cout << "  whole window at scale 2: " << time ("wholeWindowPaint/200") / fill2 << "x\n";
+
+        if (time ("knobDragStep") > 0.0)
+            std::cout << "  one knob drag step: " << time ("knobDragStep") * 1.0e-3 / fill1 << "x\n";
+
+        // A load as the number of baseline fills the same CPU time would buy each second.
+        const auto fillsPerSecond = [fill1] (double corePercent) { return corePercent * 10.0 / fill1; };
+
+        for (const auto& [name, what] : { std::pair { "hostAutomatesEveryParameter/0", "host automating every parameter" },
+                                          { "hostAutomatesEveryParameter/1", "host automating LO BOOST alone" },
+                                          { "windowAtRest/0", "window at rest, analyser off" },
+                                          { "windowAtRest/1", "window at rest, analyser on, silence" } })
+        {
+            if (counters.count (name) != 0)
+                std::cout << "  " << what << ": " << counter (name, "core %") << " % of a core = "
+                          << fillsPerSecond (counter (name, "core %")) << " scale-1 fills a second\n";
+        }
+    }
+};
 } // namespace
 
+BENCHMARK (opaqueFill)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
 BENCHMARK (wholeWindowPaint)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
 BENCHMARK (knobDragStep)->Unit (benchmark::kMicrosecond);
-BENCHMARK (hostAutomatesEveryParameter)->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK (hostAutomatesEveryParameter)->Arg (everyParameter)->Arg (onlyLoBoost)->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK (windowAtRest)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (1);
 
 int main (int argc, char** argv)
 {
     qvtest::installQuietXErrorHandler();
-    benchmark::ConsoleReporter reporter;
+    RatioReporter reporter;
     return qvbench::runBenchmarks (argc, argv, reporter);
 }

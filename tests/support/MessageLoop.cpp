@@ -5,8 +5,29 @@
 #include <atomic>
 #include <memory>
 
+namespace juce
+{
+    // The framework's own loop step (juce_events), which its plug-in clients use too.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
 namespace qvtest
 {
+void runMessageLoopFor (int milliseconds)
+{
+    // A timer message ends the last wait on time even when nothing else is due.
+    struct Alarm : juce::Timer
+    {
+        void timerCallback() override { stopTimer(); }
+    } alarm;
+
+    alarm.startTimer (milliseconds);
+    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+        juce::dispatchNextMessageOnSystemQueue (false);
+}
+
 void pumpMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);

@@ -8,6 +8,12 @@ namespace qvtest
     timers and queued commands. */
 void pumpMessages (int milliseconds = 20);
 
+/** Runs the JUCE message loop for the given time as a host's run loop does:
+    between messages the thread sleeps in the system's wait for the next event,
+    so the thread's CPU time is what the messages cost. pumpMessages instead
+    polls every millisecond, which costs more than an idle window. */
+void runMessageLoopFor (int milliseconds);
+
 /** Runs the message loop until the condition holds or the time runs out;
     returns the condition's final value. */
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 2000);
