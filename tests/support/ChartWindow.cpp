@@ -60,4 +60,9 @@ void ChartWindow::advanceFades (double ms)
     chart->root.pump.refresh();
     chart->auditionNode->pump.refresh();
 }
+
+void ChartWindow::displayRefresh()
+{
+    chart->root.refreshFromDisplay();
+}
 } // namespace qvtest

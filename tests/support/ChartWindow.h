@@ -44,6 +44,10 @@ public:
         one display refresh each. */
     void advanceFades (double ms);
 
+    /** What the chart does at a display refresh besides its fades: the rebuilds
+        that values arriving together left waiting. */
+    void displayRefresh();
+
     /** Closes the chart (the processor stays), as closing the window does. */
     void closeChart();
 

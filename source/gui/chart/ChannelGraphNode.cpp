@@ -37,7 +37,6 @@ ChannelGraphNode::ChannelGraphNode (HRNqParamsManager& registry)
 
 ChannelGraphNode::~ChannelGraphNode()
 {
-    cancelPendingUpdate();
     paintOrder.clear();
     partNodes.clear();
     updateListeners (false);
@@ -139,7 +138,6 @@ void ChannelGraphNode::recallAllParams()
 //==============================================================================
 void ChannelGraphNode::recalculatePath()
 {
-    cancelPendingUpdate();
     const auto count = (int) (curveDb.getSize() / sizeof (float));
 
     if (count == 0)
@@ -334,15 +332,7 @@ void ChannelGraphNode::paramValueChanged (int id, float value)
             return;     // GAIN does not enter the chart
     }
 
-    if (juce::QvMessageThreadHandOff::isDelivering())
-        triggerAsyncUpdate();
-    else
-        recalculatePath();
-}
-
-void ChannelGraphNode::handleAsyncUpdate()
-{
-    recalculatePath();
+    pathInputsChanged();
 }
 
 void ChannelGraphNode::nonAutomatableParamValueChanged (int id, juce::var value)

@@ -14,13 +14,12 @@
     the total curve is highlighted. With ENGAGE off the total is flat at 0 dB.
 
     Every band's value enters the total, so host automation of many parameters
-    would recompute it once per value: changes handed over from the host in one
-    delivery are drawn once, just after it.
+    would recompute it once per value: values that arrive together are drawn
+    once, at the next display refresh (see GraphRootComponent).
 */
 class ChannelGraphNode : public GraphMainNode,
                          public juce::QvParamsManager::AutomatableParamListener,
-                         public juce::QvParamsManager::NonAutomatableParamListener,
-                         private juce::AsyncUpdater
+                         public juce::QvParamsManager::NonAutomatableParamListener
 {
 public:
     explicit ChannelGraphNode (HRNqParamsManager& registry);
@@ -55,7 +54,6 @@ public:
     HRNqParamsManager* paramsManager;
 
 private:
-    void handleAsyncUpdate() override;
     void updateTargets();
     int filterState (int engageId, int slopeId) const;
     void applyAllBandsToModel();

@@ -13,7 +13,7 @@ namespace
     /** A handle farther than this from the mouse is never hovered, in pixels. */
     constexpr float hoverReach = 200.0f;
 
-    constexpr int rootValues[] = { mouseOverEditor, mouseOverFilter, mouseDragFilter };
+    constexpr int rootValues[] = { mouseOverEditor, mouseOverFilter, mouseDragFilter, accessibilityCommand };
     constexpr int rootParams[] = { engage, hpfEngage, lpfEngage };
 }
 

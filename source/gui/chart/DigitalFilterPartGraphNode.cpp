@@ -143,10 +143,7 @@ void DigitalFilterPartGraphNode::paramValueChanged (int id, float value)
             return;
 
         frequency = value;
-        recalculatePath();
-
-        if (handle != nullptr)
-            handle->setHandleFreq (frequency);
+        pathInputsChanged();
     }
     else if (id == band.engageParamId || id == band.slopeParamId)
     {
@@ -163,12 +160,20 @@ void DigitalFilterPartGraphNode::paramValueChanged (int id, float value)
         if (state != 0 && state != drawnSlopeState)
         {
             drawnSlopeState = state;
-            recalculatePath();
+            pathInputsChanged();
         }
 
         if (handle != nullptr)
             handle->setHandleCurv ((float) filterState);
     }
+}
+
+void DigitalFilterPartGraphNode::refreshPaths()
+{
+    recalculatePath();
+
+    if (handle != nullptr)
+        handle->setHandleFreq (frequency);
 }
 
 void DigitalFilterPartGraphNode::nonAutomatableParamValueChanged (int id, juce::var value)

@@ -22,6 +22,10 @@ public:
 
     void recallAllParams() override;
     void updateListenersImplementation (bool on) override;
+
+    /** The curve, then the handle's frequency. */
+    void refreshPaths() override;
+
     void applyFilterToGraphData() override;
     void recalculateNodeHandle() override;
 

@@ -48,6 +48,35 @@ void GraphNode::childGraphChanged (GraphNode*)
         parent->childGraphChanged (this);
 }
 
+void GraphNode::pathInputsChanged()
+{
+    if (deferRefresh (*this))
+    {
+        refreshWaiting = true;
+        return;
+    }
+
+    refreshWaiting = false;
+    refreshPaths();
+}
+
+bool GraphNode::deferRefresh (GraphNode& node)
+{
+    return parent != nullptr && parent->deferRefresh (node);
+}
+
+void GraphNode::refreshWaitingPaths()
+{
+    if (refreshWaiting)
+    {
+        refreshWaiting = false;
+        refreshPaths();
+    }
+
+    for (auto* child : children)
+        child->refreshWaitingPaths();
+}
+
 void GraphNode::performAnimation (double elapsedMs)
 {
     for (auto* child : children)

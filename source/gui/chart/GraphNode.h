@@ -10,6 +10,11 @@
     A node owns its children, hands ranges, sizes, listening and animation down
     to them, and reports every visible change upwards through childGraphChanged,
     which the root answers with a repaint.
+
+    A value a node draws goes through pathInputsChanged: the node rebuilds at
+    once, unless many values are arriving together (a delivery of host values,
+    a batch of the registry), in which case it rebuilds once, at the root's next
+    display refresh, with the last of them.
 */
 class GraphNode
 {
@@ -40,6 +45,21 @@ public:
     /** Reads every value the node draws from the registry and rebuilds. */
     virtual void recallAllParams() {}
 
+    /** A value the node draws changed: refreshPaths() now, or at the root's next
+        display refresh while the root defers rebuilds. */
+    void pathInputsChanged();
+
+    /** Rebuilds the paths and whatever follows them (the node's handle); what
+        pathInputsChanged runs, at once or later. */
+    virtual void refreshPaths()                         { recalculatePath(); }
+
+    /** Whether the rebuild of node waits for the next display refresh: the root
+        decides (and then remembers to run it); any other node asks its parent. */
+    virtual bool deferRefresh (GraphNode& node);
+
+    /** Runs the rebuilds that wait, this node's first, then its children's. */
+    void refreshWaitingPaths();
+
     /** Paints the node (and what it shows of its children). */
     virtual void paintGraph (juce::Graphics& g) = 0;
 
@@ -61,6 +81,7 @@ public:
     juce::Range<float> frequencyRange { 10.0f, 50000.0f };  ///< Hz
     int width = 0, height = 0;                          ///< graph size, pixels
     float scale = 1.0f;                                 ///< GUI scale; the unit of stroke thickness
+    bool refreshWaiting = false;                        ///< a deferred refreshPaths() is due
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GraphNode)

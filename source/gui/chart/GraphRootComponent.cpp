@@ -4,12 +4,16 @@
 using namespace ParamData;
 
 GraphRootComponent::GraphRootComponent()
-    : pump (*this, [this] (double ms) { performAnimation (ms); }, [this] { onAnimationEnd(); })
+    : pump (*this, [this] (double ms) { performAnimation (ms); }, [this] { onAnimationEnd(); }),
+      displayRefresh (this, [this] { refreshFromDisplay(); })
 {
     setInterceptsMouseClicks (false, false);
 }
 
-GraphRootComponent::~GraphRootComponent() = default;
+GraphRootComponent::~GraphRootComponent()
+{
+    cancelPendingUpdate();
+}
 
 void GraphRootComponent::addNode (std::unique_ptr<GraphNode> node)
 {
@@ -23,6 +27,64 @@ void GraphRootComponent::addNode (std::unique_ptr<GraphNode> node)
 void GraphRootComponent::childGraphChanged (GraphNode*)
 {
     repaint();
+}
+
+bool GraphRootComponent::deferRefresh (GraphNode&)
+{
+    if (! batchRunning && ! juce::QvMessageThreadHandOff::isDelivering())
+        return false;
+
+    if (! refreshScheduled)
+    {
+        refreshScheduled = true;
+
+        // Without a window there is no display to wait for: right after the values.
+        if (getPeer() == nullptr)
+            triggerAsyncUpdate();
+    }
+
+    return true;
+}
+
+void GraphRootComponent::refreshFromDisplay()
+{
+    if (refreshScheduled && isShownInWindow())
+        runWaitingRefreshes();
+}
+
+bool GraphRootComponent::isShownInWindow() const
+{
+    // Only the flags up to the window, checked on every refresh while a rebuild
+    // waits: isShowing() would also ask the window system whether the window is
+    // minimised, a round trip each time.
+    for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
+
+    return getPeer() != nullptr;
+}
+
+void GraphRootComponent::handleAsyncUpdate()
+{
+    if (refreshScheduled && getPeer() == nullptr)
+        runWaitingRefreshes();
+}
+
+void GraphRootComponent::runWaitingRefreshes()
+{
+    refreshScheduled = false;
+    cancelPendingUpdate();
+    refreshWaitingPaths();
+}
+
+void GraphRootComponent::paint (juce::Graphics& g)
+{
+    // The display refresh runs the rebuilds before the paint; a paint that
+    // comes first (a window shown between two refreshes) must not show old curves.
+    if (refreshScheduled)
+        runWaitingRefreshes();
+
+    paintGraph (g);
 }
 
 void GraphRootComponent::paintGraph (juce::Graphics& g)
@@ -83,6 +145,10 @@ void GraphRootComponent::nonAutomatableParamValueChanged (int id, juce::var valu
         case mouseOverFilter:
         case mouseDragFilter:
             startAnimation();
+            break;
+
+        case accessibilityCommand:
+            batchRunning = (int) value != bulkIdle;
             break;
 
         default:

@@ -11,11 +11,18 @@
     of ENGAGE, "HPF ENGAGE", "LPF ENGAGE", "MOUSE OVER EDITOR", "MOUSE OVER
     FILTER" or "MOUSE DRAG FILTER".
     It takes no clicks; the handles' value boxes are its children.
+
+    While many values arrive together (a delivery of host values, or a batch
+    of the registry marked by "ACCESSIBILITY COMMAND") the nodes' rebuilds
+    wait, and each waiting node rebuilds once at the next display refresh,
+    before the chart is painted. A chart that is hidden rebuilds when it is
+    shown again; one in no window at all, right after the values arrived.
 */
 class GraphRootComponent : public GraphNode,
                            public juce::Component,
                            public juce::QvParamsManager::AutomatableParamListener,
-                           public juce::QvParamsManager::NonAutomatableParamListener
+                           public juce::QvParamsManager::NonAutomatableParamListener,
+                           private juce::AsyncUpdater
 {
 public:
     GraphRootComponent();
@@ -28,13 +35,23 @@ public:
     void childGraphChanged (GraphNode* child) override;
 
     void recalculatePath() override {}
+
+    /** Defers while host values are being delivered or a registry batch runs. */
+    bool deferRefresh (GraphNode& node) override;
+
+    /** What the display refresh calls: the waiting rebuilds, if the chart is showing. */
+    void refreshFromDisplay();
+
+    /** True while some node's rebuild waits. */
+    bool isRefreshWaiting() const noexcept      { return refreshScheduled; }
+
     void paintGraph (juce::Graphics& g) override;
     void performAnimation (double elapsedMs) override;
     void onAnimationEnd() override;
 
     void visibilityChanged() override;
     void resized() override;
-    void paint (juce::Graphics& g) override     { paintGraph (g); }
+    void paint (juce::Graphics& g) override;
 
     void paramValueChanged (int id, float value) override;
     void nonAutomatableParamValueChanged (int id, juce::var value) override;
@@ -44,4 +61,16 @@ public:
 
     ChannelSwitchGraphNode* channelSwitch = nullptr;    ///< not owned
     ChartAnimationPump pump;
+
+private:
+    void handleAsyncUpdate() override;
+    void runWaitingRefreshes();
+
+    /** This component and all its parents are visible, in a window: a hidden
+        chart keeps its rebuilds waiting until it is shown. */
+    bool isShownInWindow() const;
+
+    bool batchRunning = false;          ///< "ACCESSIBILITY COMMAND" holds a batch code
+    bool refreshScheduled = false;
+    juce::VBlankAttachment displayRefresh;
 };

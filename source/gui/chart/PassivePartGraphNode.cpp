@@ -188,10 +188,7 @@ void PassivePartGraphNode::paramValueChanged (int id, float value)
             return;
 
         isCurve ? writeCurve (limited) : writeKnob (limited);
-        recalculatePath();
-
-        if (handle != nullptr)
-            isCurve ? handle->setHandleCurv (curveValue) : handle->setHandleGain (knobValue);
+        pathInputsChanged();
     }
     else if (id == band.freqParamId)
     {
@@ -201,10 +198,22 @@ void PassivePartGraphNode::paramValueChanged (int id, float value)
             return;
 
         writeFrequency (hz);
-        recalculatePath();
+        pathInputsChanged();
+    }
+}
 
-        if (handle != nullptr)
-            handle->setHandleFreq (frequency);
+void PassivePartGraphNode::refreshPaths()
+{
+    recalculatePath();
+
+    // Each of these places the handle only when its value is new to it.
+    if (handle != nullptr)
+    {
+        handle->setHandleFreq (frequency);
+        handle->setHandleGain (knobValue);
+
+        if (band.curveParamId >= 0)
+            handle->setHandleCurv (curveValue);
     }
 }
 

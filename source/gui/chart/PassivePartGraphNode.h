@@ -27,6 +27,10 @@ public:
     void recallAllParams() override;
 
     void updateListenersImplementation (bool on) override;
+
+    /** The curve, then the handle's frequency, knob and curve values. */
+    void refreshPaths() override;
+
     void applyFilterToGraphData() override;
     void recalculateNodeHandle() override;
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ChartWindow.h"
+#include "EditorHarness.h"
 #include "MessageLoop.h"
 #include "PassiveNetworkReference.h"
 #include "curve/CppDrawFunctions.h"
@@ -54,6 +55,43 @@ double sectionDb (bool highPass, double cutoff, int stages, double hz)
                                  : juce::dsp::IIR::Coefficients<double>::makeLowPass (rate, cutoff, 0.707);
     return stages * decibels (coefficients->getMagnitudeForFrequency (hz, rate));
 }
+
+/** Writes physical values as a host does from its audio thread: each host
+    parameter stores its normalised value, which waits for the message thread. */
+void writeAsHost (HRNqPluginInstance& processor, const std::vector<std::pair<int, float>>& values)
+{
+    for (auto [id, physical] : values)
+    {
+        auto* parameter = processor.getParameters()[id];
+
+        if (auto* choice = dynamic_cast<juce::QvDawParameterChoice*> (parameter))
+            parameter->setValue (physical / (float) (choice->getNumSteps() - 1));
+        else
+            parameter->setValue ((float) dynamic_cast<juce::QvDawParameter&> (*parameter).getRange().convertTo0to1 (physical));
+    }
+}
+
+/** What a chart shows: every curve (the total first, then the six bands) and
+    where each band's handle sits. */
+struct DrawnChart
+{
+    std::vector<std::vector<float>> curves;
+    std::vector<juce::Rectangle<float>> handles;
+
+    explicit DrawnChart (ChartPanel& panel)
+    {
+        auto& channel = *panel.getChannel();
+        curves.emplace_back (channel.getCurve(), channel.getCurve() + chartWidth);
+
+        for (auto& [band, node] : channel.partNodes)
+        {
+            curves.emplace_back (node->getCurve(), node->getCurve() + node->getCurveSize());
+            handles.push_back (node->handle->bounds);
+        }
+    }
+
+    bool operator== (const DrawnChart& other) const { return curves == other.curves && handles == other.handles; }
+};
 
 struct ChartCurves : ::testing::Test
 {
@@ -122,15 +160,7 @@ TEST_F (ChartCurves, AHostWritingManyParametersAtOnceGetsTheTotalOfItsLastValues
     // the message thread, and the chart takes all of them over in one go.
     const auto hostWrites = [this] (const std::vector<std::pair<int, float>>& values)
     {
-        for (auto [id, physical] : values)
-        {
-            auto* parameter = chart.processor().getParameters()[id];
-
-            if (auto* choice = dynamic_cast<juce::QvDawParameterChoice*> (parameter))
-                parameter->setValue (physical / (float) (choice->getNumSteps() - 1));
-            else
-                parameter->setValue ((float) dynamic_cast<juce::QvDawParameter&> (*parameter).getRange().convertTo0to1 (physical));
-        }
+        writeAsHost (chart.processor(), values);
     };
 
     set ({ { engage, 1 } });
@@ -271,4 +301,97 @@ TEST_F (ChartCurves, TheTotalIsHighlightedWhileNoBandIsUnderTheMouse)
         else
             EXPECT_EQ (channel.paintOrder, (std::vector<int> { 1, 2, 4, 8, 16, 32 })) << row.name;
     }
+}
+
+//==============================================================================
+TEST (ChartRefresh, ValuesThatArriveTogetherAreDrawnOnceAtTheNextDisplayRefresh)
+{
+    // Bursts of values, each followed by the values the chart must show. A chart
+    // that had the same values set one by one is the reference.
+    using Values = std::vector<std::pair<int, float>>;
+    const Values first { { hpfEngage, 1 }, { hpfFrequency, 120 }, { lpfEngage, 1 }, { lpfFrequency, 6000 }, { loBoost, 4 },
+                         { loCut, 2 }, { loHz, 1 }, { hiBoost, 6 }, { hiBoostCurve, 5 }, { hiBoostKHz, 3 }, { hiCut, 2 }, { hiCutKHz, 1 } };
+    const Values second { { hpfSlope, 0 }, { hpfFrequency, 60 }, { lpfFrequency, 9000 }, { loBoost, 9 }, { loHz, 3 },
+                          { hiBoost, 2 }, { hiBoostKHz, 7 }, { hiCut, 7 } };
+    const Values third { { hpfFrequency, 210 }, { lpfSlope, 0 }, { loCut, 6 }, { hiBoostCurve, 1 }, { hiCutKHz, 2 } };
+
+    struct Row
+    {
+        const char* name;
+        std::function<void (qvtest::ChartWindow&)> burst;
+    };
+
+    const auto deliver = [] { juce::SharedResourcePointer<juce::QvMessageThreadHandOff>()->deliverAll(); };
+
+    const std::vector<Row> rows {
+        { "three deliveries of host values between two refreshes", [&] (qvtest::ChartWindow& chart)
+          {
+              for (auto* values : { &first, &second, &third })
+              {
+                  writeAsHost (chart.processor(), *values);
+                  deliver();
+              }
+          } },
+        { "a batch of the registry (a snapshot recall, undo, paste)", [&] (qvtest::ChartWindow& chart)
+          {
+              auto& registry = chart.registry();
+              registry.setNonAutomatableParamValue (nullptr, accessibilityCommand, (int) bulkSnapshotRecall);
+
+              for (auto* values : { &first, &second, &third })
+                  for (auto [id, value] : *values)
+                      registry.setParamValue (nullptr, id, value);
+
+              registry.setNonAutomatableParamValue (nullptr, accessibilityCommand, (int) bulkIdle);
+          } },
+    };
+
+    for (auto& row : rows)
+    {
+        qvtest::ChartWindow chart { qvtest::ChartWindow::Axes { chartWidth, 400 } };    // on the desktop
+        qvtest::ChartWindow reference { qvtest::ChartWindow::Axes { chartWidth, 400 }, false };
+        chart.registry().setParamValue (nullptr, engage, 1.0f);
+
+        const DrawnChart before (chart.panel());
+        row.burst (chart);
+        EXPECT_TRUE (DrawnChart (chart.panel()) == before) << row.name << ": nothing is drawn between two refreshes";
+
+        // The reference gets the registry's values one at a time.
+        for (int id = 0; id < numParams; ++id)
+            if (id != snapshot)
+                reference.registry().setParamValue (nullptr, id, chart.registry().getParamValue (id));
+
+        chart.displayRefresh();
+        EXPECT_TRUE (DrawnChart (chart.panel()) == DrawnChart (reference.panel())) << row.name << ": the refresh draws the last values";
+        EXPECT_FALSE (chart.panel().root.isRefreshWaiting()) << row.name;
+    }
+}
+
+TEST (ChartRefresh, AHiddenChartShowsTheHostsLastValuesWhenItIsShown)
+{
+    qvtest::EditorHarness window;       // the analyser, and with it the chart, is off
+    qvtest::ChartWindow reference { qvtest::ChartWindow::Axes { 1332, 197, { 10.0f, 35000.0f }, { -20.0f, 20.0f } }, false };
+    auto& panel = window.editor().chartView.chartPanel;
+
+    const std::vector<std::pair<int, float>> values { { engage, 1 }, { hpfEngage, 1 }, { hpfFrequency, 150 }, { loBoost, 8 },
+                                                      { loHz, 2 }, { hiCut, 5 }, { hiCutKHz, 0 }, { lpfEngage, 1 }, { lpfFrequency, 4000 } };
+    writeAsHost (window.processor(), values);
+    juce::SharedResourcePointer<juce::QvMessageThreadHandOff>()->deliverAll();
+
+    for (int id = 0; id < numParams; ++id)
+        if (id != snapshot)
+            reference.registry().setParamValue (nullptr, id, window.registry().getParamValue (id));
+
+    window.setValue (analyserOnOff, true);
+    ASSERT_EQ (panel.getWidth(), 1332);
+    ASSERT_EQ (panel.getHeight(), 197);
+
+    const auto drawsReference = [&]
+    {
+        auto& channel = *panel.getChannel();
+        auto& expected = *reference.panel().getChannel();
+        return std::equal (channel.getCurve(), channel.getCurve() + 1332, expected.getCurve());
+    };
+
+    EXPECT_TRUE (qvtest::pumpUntil (drawsReference, 2000));
+    EXPECT_FALSE (panel.root.isRefreshWaiting());
 }
