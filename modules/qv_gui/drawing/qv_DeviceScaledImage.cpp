@@ -17,7 +17,7 @@ void QvDeviceScaledImage::draw (Graphics& g, const Image& picture, float sourceS
     {
         source = picture;
         copyScale = scale;
-        copy = Image (Image::ARGB, width, height, true);
+        copy = Image (opaque ? Image::RGB : Image::ARGB, width, height, true);
 
         Graphics resampler (copy);
         resampler.setImageResamplingQuality (Graphics::highResamplingQuality);

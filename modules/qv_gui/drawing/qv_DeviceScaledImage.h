@@ -8,10 +8,17 @@ namespace juce
 
         The copy is placed on whole device pixels, so the picture may move by up
         to half a pixel from where a filtered draw would put it.
+
+        A picture that covers its whole area (every pixel opaque) may say so: its
+        copy is then kept without an alpha channel, which the renderer copies
+        instead of blending.
     */
     class QvDeviceScaledImage
     {
     public:
+        /** sourceIsOpaque: every picture drawn through this object has only opaque pixels. */
+        explicit QvDeviceScaledImage (bool sourceIsOpaque = false) noexcept : opaque (sourceIsOpaque) {}
+
         /** Draws source, scaled by sourceScale, with its top left at topLeft of g's coordinates. */
         void draw (Graphics& g, const Image& source, float sourceScale, Point<float> topLeft);
 
@@ -21,5 +28,6 @@ namespace juce
     private:
         Image source, copy;
         float copyScale = 0.0f;
+        bool opaque = false;
     };
 } // namespace juce

@@ -84,7 +84,7 @@ private:
     void showBackground();
 
     juce::Image currentBackgroundPicture;   // held so the cache keeps it while this panel exists
-    juce::QvDeviceScaledImage screenBackground;
+    juce::QvDeviceScaledImage screenBackground { true };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainView)
 };
