@@ -3,6 +3,7 @@
 
 #include "drawing/qv_ConicalGradient.cpp"
 #include "drawing/qv_DeviceScaledImage.cpp"
+#include "drawing/qv_DeviceLayer.cpp"
 #include "drawing/qv_LightDiode.cpp"
 #include "drawing/qv_StackBlur.cpp"
 #include "drawing/qv_FigmaShadow.cpp"

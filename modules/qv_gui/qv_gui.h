@@ -27,6 +27,7 @@
 
 #include "drawing/qv_ConicalGradient.h"
 #include "drawing/qv_DeviceScaledImage.h"
+#include "drawing/qv_DeviceLayer.h"
 #include "drawing/qv_LightDiode.h"
 #include "drawing/qv_StackBlur.h"
 #include "drawing/qv_FigmaShadow.h"

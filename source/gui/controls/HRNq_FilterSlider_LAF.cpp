@@ -52,13 +52,18 @@ void HRNq_FilterSlider_LAF::prepareKnobRuller()
     trackPath.addCentredArc (knobCentre, knobCentre, arcRadius, arcRadius, 0.0f, arcStart, arcEnd, true);
 }
 
-void HRNq_FilterSlider_LAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, float sliderPos,
-                                              float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
+void HRNq_FilterSlider_LAF::paintKnobBody (juce::Graphics& g, float faceAngle)
 {
-    drawKnobBody (g, getSpinAngle (0));
+    HRNq_LAF::paintKnobBody (g, faceAngle);
 
     g.setColour (juce::Colour (0xff120407));
     g.strokePath (trackPath, arcStroke (arcThickness));
+}
+
+void HRNq_FilterSlider_LAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, float sliderPos,
+                                              float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
+{
+    drawKnobBody (g, slider, getSpinAngle (0));
 
     juce::Path value;
     value.addCentredArc (knobCentre, knobCentre, arcRadius, arcRadius, 0.0f, rotaryStartAngle,

@@ -27,6 +27,9 @@ public:
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
 
+    /** The main look's body with the dark track over it: all that stays while the value moves. */
+    void paintKnobBody (juce::Graphics&, float faceAngle) override;
+
     /** Alpha of the value arc while its filter is off. */
     static constexpr juce::uint8 offArcAlpha = 0x73;
 

@@ -376,6 +376,8 @@ int HRNq_LAF::getLedStep (int paramId, float sliderPos, double value)
 
 void HRNq_LAF::flattenKnobBase()
 {
+    static std::atomic<juce::uint32> generations { 0 };
+    knobPicturesGeneration = ++generations;
     knobBaseImage = {};
 
     if (knobSize <= 0)
@@ -392,7 +394,25 @@ void HRNq_LAF::flattenKnobBase()
         g.drawImageTransformed (ringImage, juce::AffineTransform::translation (knobCentre - knobRadius, knobCentre - knobRadius));
 }
 
-void HRNq_LAF::drawKnobBody (juce::Graphics& g, float faceAngle)
+void HRNq_LAF::drawKnobBody (juce::Graphics& g, juce::Slider& slider, float faceAngle)
+{
+    auto* knob = dynamic_cast<HRNq_Slider*> (&slider);
+
+    if (knob == nullptr)
+    {
+        paintKnobBody (g, faceAngle);
+        return;
+    }
+
+    juce::uint32 angleBits;
+    std::memcpy (&angleBits, &faceAngle, sizeof (angleBits));
+    const auto key = ((juce::uint64) knobPicturesGeneration << 32) | angleBits;
+
+    knob->bodyLayer.draw (g, slider, slider.getLocalBounds(), key,
+                          [this, faceAngle] (juce::Graphics& layer) { paintKnobBody (layer, faceAngle); });
+}
+
+void HRNq_LAF::paintKnobBody (juce::Graphics& g, float faceAngle)
 {
     const auto c = knobCentre;
     const auto r = knobRadius;
@@ -412,7 +432,7 @@ void HRNq_LAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, float sl
     const auto* encoder = dynamic_cast<HRNq_Encoder*> (&slider);
     const auto* knob = dynamic_cast<HRNq_Slider*> (&slider);
 
-    drawKnobBody (g, getSpinAngle (encoder != nullptr ? encoder->lafIndex : -1));
+    drawKnobBody (g, slider, getSpinAngle (encoder != nullptr ? encoder->lafIndex : -1));
 
     if (! ledImage.isValid())
         return;

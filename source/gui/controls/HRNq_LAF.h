@@ -146,15 +146,24 @@ protected:
     /** The face rotation of a knob's spin entry; the starting rotation for an unknown index. */
     float getSpinAngle (int index) const noexcept;
 
+    /** Draws knob's body (paintKnobBody at knob's face rotation) through the
+        knob's own screen layer when it is one of ours, so a knob repainted
+        without turning copies its body instead of rotating its face again. */
+    void drawKnobBody (juce::Graphics&, juce::Slider& knob, float faceAngle);
+
     /** Draws the still parts (ruler if any, shadow, ring), the turning face and the
         sheen: the body every knob look shares. */
-    void drawKnobBody (juce::Graphics&, float faceAngle);
+    virtual void paintKnobBody (juce::Graphics&, float faceAngle);
 
     /** Flattens the still parts into one picture, so a repaint draws one picture
         instead of three; called whenever one of them changes. */
     void flattenKnobBase();
 
     juce::Image knobBaseImage;
+
+    /** Changes whenever a picture of the knob body changes (size, finish), in
+        every look-and-feel of the process alike: the knobs' layers are made again. */
+    juce::uint32 knobPicturesGeneration = 0;
 
     // The pictures that do not turn, as copies for the screen's pixel density, so
     // the six knobs of a repaint copy pixels instead of filtering them.

@@ -98,6 +98,11 @@ public:
     int auditionId = -1;
     int paramBit = 0x80000;
     SliderValueTextBox valueLabel;
+
+    /** The knob's body (all but its value marks) as the screen shows it; the
+        look-and-feel draws the body through it. */
+    juce::QvDeviceLayer bodyLayer;
+
     juce::Time lastWheelTime;
     std::atomic<float> valueAtAnchor { 0.0f };   ///< knob value at the drag anchor
     std::atomic<float> anchorY { 0.0f };         ///< mouse y at the drag anchor, knob coordinates

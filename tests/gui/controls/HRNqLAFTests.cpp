@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "EditorHarness.h"
+#include "UiDriver.h"
 #include "core/ParamData.h"
 #include "gui/controls/ButtonDarkDiode.h"
 #include "gui/controls/HRNq_FilterSlider.h"
@@ -318,4 +320,67 @@ TEST_F (KnobArtwork, FilterKnobValueArcRunsFromTheStartAndDimsWhileOff)
     EXPECT_GT (dimmed.getRed(), 0x50);
 
     knob.setLookAndFeel (nullptr);
+}
+
+//==============================================================================
+TEST (KnobScreenLayers, AKnobShowsWhatDrawingItAfreshShowsThroughTurnsFinishesValuesAndScales)
+{
+    // Each knob keeps its body as a picture for the screen; whatever changed, the
+    // window must show what drawing every knob from its artwork again shows.
+    qvtest::EditorHarness window;
+    auto& editor = window.editor();
+    auto& panel = window.frontPanel();
+    qvtest::UiDriver ui (editor);
+
+    const auto shot = [&] { return editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f); };
+    const auto shotDrawnAfresh = [&]
+    {
+        for (auto* knob : panel.getKnobs())
+            knob->bodyLayer.reset();
+
+        return shot();
+    };
+
+    const auto samePixels = [] (const juce::Image& a, const juce::Image& b)
+    {
+        if (a.getBounds() != b.getBounds())
+            return false;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+
+        return true;
+    };
+
+    const auto turn = [&] (HRNq_Slider& knob, float pixels)
+    {
+        const auto centre = qvtest::UiDriver::centreOf (knob);
+        ui.press (knob, centre);
+        ui.drag (knob, centre.translated (0.0f, -pixels / 2.0f));
+        ui.drag (knob, centre.translated (0.0f, -pixels));
+        ui.release (knob, centre.translated (0.0f, -pixels));
+    };
+
+    struct Row { const char* name; std::function<void()> change; };
+    const std::vector<Row> rows {
+        { "at rest", [] {} },
+        { "LO BOOST dragged: its face turns, its light moves", [&] { turn (panel.loBoostKnob, 60.0f); } },
+        { "the HPF knob dragged: both filter faces turn", [&] { turn (panel.digitalFilterPanel.hpfKnob, 45.0f); } },
+        { "HI CUT moved by the host", [&] { window.registry().setParamValue (nullptr, ParamData::hiCut, 7.0f); } },
+        { "the limited-edition finish", [&] { window.setValue (ParamData::limitedEdition, true); } },
+        { "scale 1.25, between pixels", [&] { window.setValue (ParamData::scaleFactor, 1.25); } },
+        { "scale 2", [&] { window.setValue (ParamData::scaleFactor, 2.0); } },
+        { "GAIN dragged at scale 2", [&] { turn (panel.gainKnob, 30.0f); } },
+        { "the normal finish again", [&] { window.setValue (ParamData::limitedEdition, false); } },
+    };
+
+    for (auto& row : rows)
+    {
+        row.change();
+        const auto shown = shot();
+        EXPECT_TRUE (samePixels (shot(), shown)) << row.name << ": a second repaint copies the same pictures";
+        EXPECT_TRUE (samePixels (shown, shotDrawnAfresh())) << row.name;
+    }
 }
