@@ -70,20 +70,22 @@ size_t HRN_LevelMeter::getLitSegments (double level, size_t count) noexcept
 void HRN_LevelMeter::nonAutomatableParamValueChanged (int id, juce::var value)
 {
     const auto lit = getLitSegments ((double) value, numSegments);
+    auto* column = id == leftId() ? &litLeft : id == leftId() + 1 ? &litRight : nullptr;
 
-    if (id == leftId())
-        litLeft = lit;
-    else if (id == leftId() + 1)
-        litRight = lit;
-    else
+    // The unit reports its levels many times a second: only a change of the
+    // lamps is drawn.
+    if (column == nullptr || *column == lit)
         return;
 
+    *column = lit;
     repaint();
 }
 
 //==============================================================================
 void HRN_LevelMeter::resized()
 {
+    ++layoutGeneration;
+
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
     const auto s = h / 177.0f;
@@ -167,6 +169,12 @@ void HRN_LevelMeter::resized()
 }
 
 void HRN_LevelMeter::paint (juce::Graphics& g)
+{
+    const auto key = ((juce::uint64) layoutGeneration << 32) | (juce::uint64) (litLeft << 8 | litRight);
+    screenMeter.draw (g, *this, getLocalBounds(), key, [this] (juce::Graphics& layer) { paintMeter (layer); });
+}
+
+void HRN_LevelMeter::paintMeter (juce::Graphics& g)
 {
     screenPlate.draw (g, backgroundImage, 0.5f, {});
 

@@ -51,7 +51,12 @@ private:
     void nonAutomatableParamValueChanged (int id, juce::var value) override;
     int leftId() const noexcept;
 
+    /** The plate and the 24 lamps as they are lit now. */
+    void paintMeter (juce::Graphics&);
+
     juce::QvDeviceScaledImage screenPlate;
+    juce::QvDeviceLayer screenMeter;    ///< the whole meter, made again when a column's lit count changes
+    juce::uint32 layoutGeneration = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HRN_LevelMeter)
 };

@@ -2,6 +2,7 @@
 
 #include "EditorHarness.h"
 #include "MessageLoop.h"
+#include "RepaintRecorder.h"
 #include "gui/theme/GuiTheme.h"
 
 using namespace ParamData;
@@ -48,6 +49,33 @@ TEST_F (LevelMeters, LampsLitFollowTheLevelInThreeDecibelSteps)
     {
         harness.setValue (hardwareInLevelL, row.level);
         EXPECT_EQ (panel.inputMeter.litLeft, row.lit) << row.level;
+    }
+}
+
+TEST_F (LevelMeters, AMeterIsRepaintedOnlyWhenItsLampsChange)
+{
+    // The unit reports its levels many times a second, mostly without a change of lamps.
+    auto& input = qvtest::RepaintRecorder::attachTo (panel.inputMeter);
+    auto& output = qvtest::RepaintRecorder::attachTo (panel.outputMeter);
+    harness.setValue (hardwareInLevelL, 12.0);
+    input.take();
+    output.take();
+
+    struct Row { const char* name; int id; double level; int inputRepaints; };
+    const Row rows[] = {
+        { "the same level again", hardwareInLevelL, 12.0, 0 },
+        { "a level that lights as many lamps", hardwareInLevelL, 10.5, 0 },
+        { "two lamps fewer", hardwareInLevelL, 6.0, 1 },
+        { "the dark right column stays dark", hardwareInLevelR, -100.0, 0 },
+        { "the right column lights", hardwareInLevelR, 0.0, 1 },
+        { "the other meter's value", hardwareOutLevelL, -50.0, 0 },
+    };
+
+    for (auto& row : rows)
+    {
+        harness.setValue (row.id, row.level);
+        EXPECT_EQ (input.take(), row.inputRepaints) << row.name;
+        EXPECT_EQ (output.take(), 0) << row.name;
     }
 }
 
