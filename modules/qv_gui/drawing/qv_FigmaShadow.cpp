@@ -34,10 +34,48 @@ namespace
         return mask;
     }
 
+    /** Fills area with colour through mask, as the renderer fills a mask with a
+        colour, without the renderer making an edge table of every pixel of it.
+
+        The renderer walks each row of the mask in runs of equal levels: the
+        first pixel of a run gets the colour scaled by level / 256, the rest of
+        the run by (level + 1) / 256, and a full level the colour itself. The
+        mask becomes a picture of those colours, which blends onto g as the
+        fill would.
+    */
     void drawAsMask (Graphics& g, const Image& mask, Rectangle<int> area, Colour colour)
     {
-        g.setColour (colour);
-        g.drawImageAt (mask, area.getX(), area.getY(), true);
+        Image tinted (Image::ARGB, mask.getWidth(), mask.getHeight(), false);
+
+        {
+            const Image::BitmapData levels (mask, Image::BitmapData::readOnly);
+            const Image::BitmapData pixels (tinted, Image::BitmapData::writeOnly);
+            const auto full = colour.getPixelARGB();
+
+            const auto scaled = [&full] (uint32 factor)
+            {
+                const auto part = [factor] (uint8 component) { return (uint8) ((factor * component) >> 8); };
+                return PixelARGB (part (full.getAlpha()), part (full.getRed()), part (full.getGreen()), part (full.getBlue()));
+            };
+
+            for (int y = 0; y < levels.height; ++y)
+            {
+                const auto* level = levels.getLinePointer (y);
+                auto* pixel = reinterpret_cast<PixelARGB*> (pixels.getLinePointer (y));
+                int previous = 0;
+
+                for (int x = 0; x < levels.width; ++x, level += levels.pixelStride, ++pixel)
+                {
+                    const int l = *level;
+                    *pixel = l == 255 ? full : scaled ((uint32) (l == previous ? l + 1 : l));
+                    previous = l;
+                }
+            }
+        }
+
+        Graphics::ScopedSaveState state (g);
+        g.setOpacity (1.0f);
+        g.drawImageAt (tinted, area.getX(), area.getY());
     }
 }
 

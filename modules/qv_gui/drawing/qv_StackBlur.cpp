@@ -44,43 +44,47 @@ namespace
     static_assert (makeMultipliers()[2] == 456 && makeShifts()[2] == 12, "published entry for radius 2");
     static_assert (makeMultipliers()[254] == 259 && makeShifts()[254] == 24, "published entry for radius 254");
 
-    /** One pass of the blur over count lines of length pixels; at (line, i) gives
-        the address of a pixel's first byte. */
-    template <typename PixelAt>
-    void blurLines (int count, int length, int radius, PixelAt&& at)
+    /** One pass of the blur over count lines of length pixels: line l starts at
+        first + l × lineStep and its pixels lie pixelStep bytes apart. */
+    void blurLines (uint8* first, int count, int length, int lineStep, int pixelStep, int radius)
     {
         const auto div = 2 * radius + 1;
         const auto last = length - 1;
         const auto mul = (uint64) stackblur_mul[(size_t) radius];
         const auto shr = (int) stackblur_shr[(size_t) radius];
-        HeapBlock<uint8> stack ((size_t) div);
+        uint8 stack[2 * 254 + 1];
 
+        // The sums stay below 255 × 255², so 32 bits hold them; only the
+        // division by multiplication needs 64.
         for (int line = 0; line < count; ++line)
         {
-            uint64 sum = 0, sumIn = 0, sumOut = 0;
-            const auto first = *at (line, 0);
+            auto* const row = first + line * lineStep;
+            uint32 sum = 0, sumIn = 0, sumOut = 0;
+            const auto edge = *row;
 
             for (int i = 0; i <= radius; ++i)
             {
-                stack[i] = first;
-                sum += (uint64) first * (uint64) (i + 1);
-                sumOut += first;
+                stack[i] = edge;
+                sum += (uint32) edge * (uint32) (i + 1);
+                sumOut += edge;
             }
 
             for (int i = 1; i <= radius; ++i)
             {
-                const auto v = *at (line, jmin (i, last));
+                const auto v = row[jmin (i, last) * pixelStep];
                 stack[i + radius] = v;
-                sum += (uint64) v * (uint64) (radius + 1 - i);
+                sum += (uint32) v * (uint32) (radius + 1 - i);
                 sumIn += v;
             }
 
             auto sp = radius;
             auto xp = jmin (radius, last);
+            const uint8* next = row + xp * pixelStep;
+            auto* out = row;
 
-            for (int x = 0; x < length; ++x)
+            for (int x = 0; x < length; ++x, out += pixelStep)
             {
-                *at (line, x) = (uint8) ((sum * mul) >> shr);
+                *out = (uint8) (((uint64) sum * mul) >> shr);
 
                 sum -= sumOut;
                 auto start = sp + div - radius;
@@ -91,9 +95,12 @@ namespace
                 sumOut -= stack[start];
 
                 if (xp < last)
+                {
                     ++xp;
+                    next += pixelStep;
+                }
 
-                const auto v = *at (line, xp);
+                const auto v = *next;
                 stack[start] = v;
                 sumIn += v;
                 sum += sumIn;
@@ -123,8 +130,8 @@ void applyStackBlur (Image& image, unsigned int radius)
 
     const Image::BitmapData data (image, Image::BitmapData::readWrite);
 
-    blurLines (data.height, data.width, r, [&data] (int y, int x) { return data.getPixelPointer (x, y); });
-    blurLines (data.width, data.height, r, [&data] (int x, int y) { return data.getPixelPointer (x, y); });
+    blurLines (data.data, data.height, data.width, data.lineStride, data.pixelStride, r);
+    blurLines (data.data, data.width, data.height, data.pixelStride, data.lineStride, r);
 }
 
 } // namespace juce

@@ -191,6 +191,67 @@ TEST (StackBlur, SpreadsALightPointEvenlyAsFarAsTheRadius)
     EXPECT_FALSE (samePixels (blurred (3), blurred (2)));
 }
 
+TEST (StackBlur, EachPassGivesTheTriangularlyWeightedSumOfItsNeighbours)
+{
+    // Worked out pixel by pixel: each output of a pass is the sum, over the
+    // neighbours k = -r … r along the pass, of (r + 1 - |k|) times the neighbour
+    // (the edge pixel standing in beyond the ends), divided by the published
+    // multiplier and shift; the vertical pass works on the horizontal one's result.
+    const auto blurredByHand = [] (const juce::Image& image, int radius)
+    {
+        const auto r = juce::jlimit (2, 254, radius);
+        const auto w = image.getWidth(), h = image.getHeight();
+        std::vector<int> levels ((size_t) (w * h));
+
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                levels[(size_t) (y * w + x)] = levelAt (image, x, y);
+
+        const auto pass = [&] (int lines, int length, auto&& index)
+        {
+            auto before = levels;
+
+            for (int line = 0; line < lines; ++line)
+            {
+                for (int i = 0; i < length; ++i)
+                {
+                    juce::uint64 sum = 0;
+
+                    for (int k = -r; k <= r; ++k)
+                        sum += (juce::uint64) (r + 1 - std::abs (k)) * (juce::uint64) before[index (line, juce::jlimit (0, length - 1, i + k))];
+
+                    levels[index (line, i)] = (int) ((sum * juce::stackblur_mul[(size_t) r]) >> juce::stackblur_shr[(size_t) r]);
+                }
+            }
+        };
+
+        pass (h, w, [w] (int y, int x) { return (size_t) (y * w + x); });
+        pass (w, h, [w] (int x, int y) { return (size_t) (y * w + x); });
+        return levels;
+    };
+
+    juce::Random random (11);
+
+    for (int round = 0; round < 60; ++round)
+    {
+        const auto w = 1 + random.nextInt (48), h = 1 + random.nextInt (48);
+        const auto radius = round % 10 == 0 ? 250 + random.nextInt (100) : random.nextInt (14);
+        auto image = singleChannel (w, h, 0);
+
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                image.setPixelAt (x, y, juce::Colour ((juce::uint8) 0, 0, 0, (juce::uint8) (random.nextBool() ? 255 : random.nextInt (256))));
+
+        const auto expected = blurredByHand (image, radius);
+        juce::applyStackBlur (image, (unsigned int) radius);
+
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ (levelAt (image, x, y), expected[(size_t) (y * w + x)])
+                    << w << " x " << h << ", radius " << radius << ", at " << x << ", " << y;
+    }
+}
+
 TEST (StackBlur, PublishedMultipliersAndShifts)
 {
     for (auto [radius, mul, shr] : { std::tuple { 0, 512, 9 }, { 1, 512, 11 }, { 2, 456, 12 }, { 8, 405, 15 },
@@ -290,6 +351,188 @@ TEST (FigmaShadow, InnerShadowDarkensOnlyTheBandInsideTheEdge)
     const auto offset = ShadowCanvas (blackShadow (4, 4, 0, 0)).inner (square (10, 10, 40));
     EXPECT_TRUE (isDark (offset, 11, 30));     // the side the light does not reach
     EXPECT_TRUE (isWhite (offset, 48, 30));
+}
+
+TEST (FigmaShadow, BlendsLikeTheFrameworksOwnMaskFill)
+{
+    // The shadow drawn as the framework fills a mask with the current colour:
+    // its mask made the same way, then drawImageAt with the alpha channel filled.
+    const auto path = [] { juce::Path p; p.addStar ({ 30.0f, 30.0f }, 5, 8.0f, 20.0f, 0.3f); return p; }();
+    const juce::FigmaShadow shadow { juce::Colour (0x96203040), 3, -2, 4, 1 };
+
+    const auto background = []
+    {
+        juce::Image image (juce::Image::ARGB, 60, 60, true);
+        juce::Graphics g (image);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffe0c096), 0.0f, 0.0f, juce::Colour (0x80102030), 60.0f, 60.0f, false));
+        g.fillAll();
+        return image;
+    };
+
+    const auto byTheFramework = [&] (bool clipToPath)
+    {
+        auto image = background();
+        juce::Graphics g (image);
+
+        if (clipToPath)
+            g.reduceClipRegion (path);
+
+        const auto margin = shadow.blur + shadow.spread + 1;
+        const auto area = path.getBounds().getSmallestIntegerContainer().translated (shadow.x, shadow.y).expanded (margin)
+                              .getIntersection (g.getClipBounds().expanded (margin));
+        juce::Image mask (juce::Image::SingleChannel, area.getWidth(), area.getHeight(), true);
+
+        {
+            juce::Graphics m (mask);
+            m.setColour (juce::Colours::white);
+            const auto shift = juce::AffineTransform::translation ((float) (shadow.x - area.getX()), (float) (shadow.y - area.getY()));
+            m.fillPath (path, shift);
+            m.strokePath (path, juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt), shift);
+        }
+
+        juce::applyStackBlur (mask, (unsigned int) shadow.blur);
+        g.setColour (shadow.colour);
+        g.drawImageAt (mask, area.getX(), area.getY(), true);
+        return image;
+    };
+
+    const auto byTheShadow = [&] (bool clipToPath)
+    {
+        auto image = background();
+        juce::Graphics g (image);
+
+        if (clipToPath)
+            g.reduceClipRegion (path);
+
+        shadow.drawOuterShadowForPath (g, path);
+        return image;
+    };
+
+    // Unclipped, every pixel is the framework's; clipped to a path, the pixels on
+    // the clip's edge may round up to two levels apart (in the stored, premultiplied values).
+    EXPECT_TRUE (samePixels (byTheShadow (false), byTheFramework (false)));
+
+    const auto clipped = byTheShadow (true), expected = byTheFramework (true);
+    const juce::Image::BitmapData a (clipped, juce::Image::BitmapData::readOnly), b (expected, juce::Image::BitmapData::readOnly);
+    auto largest = 0;
+
+    for (int y = 0; y < 60; ++y)
+    {
+        for (int x = 0; x < 60; ++x)
+        {
+            const auto& p = *reinterpret_cast<const juce::PixelARGB*> (a.getPixelPointer (x, y));
+            const auto& q = *reinterpret_cast<const juce::PixelARGB*> (b.getPixelPointer (x, y));
+
+            for (auto difference : { p.getAlpha() - q.getAlpha(), p.getRed() - q.getRed(), p.getGreen() - q.getGreen(), p.getBlue() - q.getBlue() })
+                largest = juce::jmax (largest, std::abs (difference));
+        }
+    }
+
+    EXPECT_LE (largest, 2);
+}
+
+//==============================================================================
+TEST (DeviceScaledImage, AnOpaquePictureGivesTheSamePixelsWithoutBlending)
+{
+    juce::Image picture (juce::Image::ARGB, 90, 70, false);
+
+    {
+        juce::Graphics g (picture);
+        g.setGradientFill (juce::ColourGradient (juce::Colours::darkred, 0.0f, 0.0f, juce::Colours::lightblue, 90.0f, 70.0f, false));
+        g.fillAll();
+    }
+
+    for (auto density : { 1.0f, 0.75f, 1.25f, 2.0f })
+    {
+        juce::Image translucentCopy (juce::Image::RGB, 120, 100, true), opaqueCopy (juce::Image::RGB, 120, 100, true);
+        juce::QvDeviceScaledImage translucent, opaque (true);
+
+        for (auto [image, screen] : { std::pair { &translucentCopy, &translucent }, { &opaqueCopy, &opaque } })
+        {
+            juce::Graphics g (*image);
+            g.addTransform (juce::AffineTransform::scale (density));
+            screen->draw (g, picture, 0.5f, { 3.0f, 7.0f });
+        }
+
+        EXPECT_TRUE (samePixels (translucentCopy, opaqueCopy)) << density;
+    }
+}
+
+TEST (ScreenLayer, ShowsWhatDrawingDirectlyShowsAtAnyDensityAndPlaceBetweenPixels)
+{
+    // A component at a fractional place in a scaled parent, whose layer holds a
+    // turned picture and a translucent disc.
+    juce::Image face (juce::Image::ARGB, 40, 40, false);
+
+    {
+        juce::Graphics g (face);
+        g.setGradientFill (juce::ColourGradient (juce::Colours::white, 0.0f, 0.0f, juce::Colours::black, 40.0f, 40.0f, false));
+        g.fillAll();
+    }
+
+    const auto drawLayer = [&face] (juce::Graphics& g)
+    {
+        g.setColour (juce::Colour (0xc0304050));
+        g.fillEllipse (2.0f, 3.0f, 50.0f, 45.0f);
+        g.drawImageTransformed (face, juce::AffineTransform::rotation (0.7f, 20.0f, 20.0f).translated (8.0f, 6.0f));
+    };
+
+    for (auto [density, x, y] : { std::tuple { 1.0f, 10, 20 }, { 0.5f, 11, 7 }, { 0.625f, 13, 5 }, { 1.5f, 3, 9 }, { 2.0f, 7, 7 } })
+    {
+        juce::Component top, parent, child;
+        top.setBounds (0, 0, 200, 200);
+        top.addAndMakeVisible (parent);
+        parent.setBounds (0, 0, 400, 400);
+        parent.setTransform (juce::AffineTransform::scale (density));
+        parent.addAndMakeVisible (child);
+        child.setBounds (x, y, 60, 60);
+
+        const auto paint = [&] (bool throughLayer, juce::QvDeviceLayer& layer, juce::uint64 key)
+        {
+            juce::Image image (juce::Image::ARGB, 200, 200, true);
+            juce::Graphics g (image);
+            g.fillAll (juce::Colours::darkgreen);
+            g.addTransform (juce::AffineTransform::translation ((float) x, (float) y).followedBy (parent.getTransform()));
+            g.reduceClipRegion (child.getLocalBounds());    // as a component's paint is
+
+            if (throughLayer)
+                layer.draw (g, child, child.getLocalBounds(), key, drawLayer);
+            else
+                drawLayer (g);
+
+            return image;
+        };
+
+        juce::QvDeviceLayer layer;
+        const auto direct = paint (false, layer, 0);
+        const auto first = paint (true, layer, 1);
+
+        auto largest = 0;
+
+        for (int py = 0; py < 200; ++py)
+        {
+            for (int px = 0; px < 200; ++px)
+            {
+                const auto a = direct.getPixelAt (px, py), b = first.getPixelAt (px, py);
+
+                for (auto difference : { a.getRed() - b.getRed(), a.getGreen() - b.getGreen(), a.getBlue() - b.getBlue() })
+                    largest = juce::jmax (largest, std::abs (difference));
+            }
+        }
+
+        EXPECT_LE (largest, 1) << density << " at " << x << ", " << y;
+        EXPECT_TRUE (samePixels (paint (true, layer, 1), first)) << density << ": the second draw copies the picture";
+
+        // A new key draws the layer again: what it draws now shows.
+        face.clear (face.getBounds(), juce::Colours::red);
+        EXPECT_TRUE (samePixels (paint (true, layer, 1), first)) << density << ": the same key keeps the picture";
+        EXPECT_FALSE (samePixels (paint (true, layer, 2), first)) << density;
+
+        face.clear (face.getBounds(), juce::Colours::white);
+        juce::Graphics g (face);
+        g.setGradientFill (juce::ColourGradient (juce::Colours::white, 0.0f, 0.0f, juce::Colours::black, 40.0f, 40.0f, false));
+        g.fillAll();
+    }
 }
 
 //==============================================================================
