@@ -12,7 +12,8 @@ namespace qvtest
 class RepaintRecorder : public juce::CachedComponentImage
 {
 public:
-    /** Attaches a recorder to component and returns it. */
+    /** Attaches a recorder to component and returns it; attaching repaints the
+        component once, which the recorder counts. */
     static RepaintRecorder& attachTo (juce::Component& component);
 
     /** Repaint requests since the last take, and starts counting afresh. */

@@ -34,6 +34,9 @@ MenuBarTextButton::~MenuBarTextButton() = default;
 
 void MenuBarTextButton::setText (const String& newText)
 {
+    if (text == newText)
+        return;
+
     text = newText;
     repaint();
 }

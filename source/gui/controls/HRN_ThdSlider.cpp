@@ -196,7 +196,14 @@ void HRN_ThdSlider::paramValueChanged (int id, float value)
     if (id != paramId)
         return;
 
+    // A snapshot recall or a host sets the value it has again and again: only a
+    // new value is drawn.
+    const auto before = getValue();
     setValue (value, juce::dontSendNotification);
+
+    if (getValue() == before)
+        return;
+
     showValueText();
     invalidateKnob();
 }
@@ -245,6 +252,20 @@ void HRN_ThdSlider::resized()
 
     const auto r = 0.28f * (float) juce::jmin (w, h);
     metalDisc = makeMetalDisc (juce::roundToInt (2.0f * r), r);
+
+    // The outlines of the strokes turn with their paths, so they are made once here.
+    const juce::Point<float> c ((float) w * 0.5f, (float) h * 0.5f);
+    unturned.body = makeBody (c, r);
+    unturned.top = makeTop (c, r);
+    juce::PathStrokeType (0.036f * r, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
+        .createStrokedPath (unturned.bodyOutline, unturned.body);
+    juce::PathStrokeType (0.018f * r).createStrokedPath (unturned.topOutline, unturned.top);
+
+    unturned.highlights.clear();
+    unturned.highlights.addPieSegment (juce::Rectangle<float> (1.56f * r, 1.56f * r).withCentre (c),
+                                       1.75f * juce::MathConstants<float>::pi, 1.8f * juce::MathConstants<float>::pi, 0.85f);
+    unturned.highlights.addPieSegment (juce::Rectangle<float> (1.44f * r, 1.44f * r).withCentre (c), 5.93761f, 6.031858f, 0.9f);
+
     invalidateKnob();
 }
 
@@ -277,15 +298,16 @@ void HRN_ThdSlider::renderKnob()
                      + (float) valueToProportionOfLength (getValue()) * (rotary.endAngleRadians - rotary.startAngleRadians);
     const auto turn = juce::AffineTransform::rotation (angle, c.x, c.y);
 
-    auto body = makeBody (c, r);
-    body.applyTransform (turn);
-    auto top = makeTop (c, r);
-    top.applyTransform (turn);
+    const auto turned = [&turn] (juce::Path& path, const juce::Path& pointingUp) -> const juce::Path&
+    {
+        path.clear();
+        path.addPath (pointingUp, turn);
+        return path;
+    };
 
-    juce::Path highlights;
-    highlights.addPieSegment (juce::Rectangle<float> (1.56f * r, 1.56f * r).withCentre (c),
-                              1.75f * juce::MathConstants<float>::pi, 1.8f * juce::MathConstants<float>::pi, 0.85f);
-    highlights.addPieSegment (juce::Rectangle<float> (1.44f * r, 1.44f * r).withCentre (c), 5.93761f, 6.031858f, 0.9f);
+    const auto& body = turned (turnedBody, unturned.body);
+    const auto& top = turned (turnedTop, unturned.top);
+    const auto& highlights = unturned.highlights;
 
     const juce::FigmaShadow outer { juce::Colour (0x96000000), (int) (-0.12f * r), (int) (0.12f * r), juce::roundToInt (0.15f * r), 0 };
     const juce::FigmaShadow soft { juce::Colour (0x96000000), 0, 0, juce::roundToInt (0.09f * r), juce::roundToInt (0.0075f * r) };
@@ -293,37 +315,40 @@ void HRN_ThdSlider::renderKnob()
     // The body: shadow, dark fill, a thin dark band along the pointer, a darker
     // core and the cap's shadow on it.
     outer.drawOuterShadowForPath (g, body);
-    g.setColour (juce::Colour (0xff292a2d));
-    g.fillPath (body);
-
-    juce::ColourGradient band (juce::Colours::transparentWhite, c.x - r, 0.0f, juce::Colours::transparentBlack, c.x + r, 0.0f, false);
-    band.addColour (0.455, juce::Colours::transparentWhite);
-    band.addColour (0.5, juce::Colour (0xff141312));
-    band.addColour (0.545, juce::Colours::transparentBlack);
-    g.setFillType (juce::FillType (band).transformed (turn));
-    g.fillPath (body);
-
-    juce::ColourGradient core (juce::Colour (0xff1a1a1a), c.x, c.y, juce::Colour (0x001a1a1a), 0.4f * r, c.y, true);
-    core.addColour (0.9, juce::Colour (0xff1a1a1a));
-    g.setGradientFill (core);
-    g.fillPath (body);
 
     {
+        // Filling the clip of the body is filling the body, with one edge table for all four.
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (body);
+
+        g.setColour (juce::Colour (0xff292a2d));
+        g.fillAll();
+
+        juce::ColourGradient band (juce::Colours::transparentWhite, c.x - r, 0.0f, juce::Colours::transparentBlack, c.x + r, 0.0f, false);
+        band.addColour (0.455, juce::Colours::transparentWhite);
+        band.addColour (0.5, juce::Colour (0xff141312));
+        band.addColour (0.545, juce::Colours::transparentBlack);
+        g.setFillType (juce::FillType (band).transformed (turn));
+        g.fillAll();
+
+        juce::ColourGradient core (juce::Colour (0xff1a1a1a), c.x, c.y, juce::Colour (0x001a1a1a), 0.4f * r, c.y, true);
+        core.addColour (0.9, juce::Colour (0xff1a1a1a));
+        g.setGradientFill (core);
+        g.fillAll();
+
         soft.drawOuterShadowForPath (g, top);
     }
 
     g.setColour (juce::Colours::black);
-    g.strokePath (body, juce::PathStrokeType (0.036f * r, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    g.fillPath (turned (turnedBodyOutline, unturned.bodyOutline));
 
     // The serrated metal cap.
-    g.setColour (juce::Colour (0xff292a2d));
-    g.fillPath (top);
-
     {
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (top);
+        g.setColour (juce::Colour (0xff292a2d));
+        g.fillAll();
+
         const auto n = metalDisc.getWidth();
         g.drawImageAt (metalDisc, juce::roundToInt (c.x - (float) n * 0.5f), juce::roundToInt (c.y - (float) n * 0.5f));
         g.setGradientFill (juce::ColourGradient (juce::Colours::black, c.x, c.y, juce::Colours::black.withAlpha ((juce::uint8) 0x23),
@@ -336,7 +361,7 @@ void HRN_ThdSlider::renderKnob()
 
     soft.drawInnerShadowForPath (g, top);
     g.setColour (juce::Colours::black);
-    g.strokePath (top, juce::PathStrokeType (0.018f * r));
+    g.fillPath (turned (turnedTopOutline, unturned.topOutline));
 }
 
 void HRN_ThdSlider::paint (juce::Graphics& g)

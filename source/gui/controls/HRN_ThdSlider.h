@@ -54,7 +54,15 @@ private:
     void renderKnob();
     void showValueText();
 
+    /** The parts of the knob that only turn with the value, made for the current size. */
+    struct Shapes
+    {
+        juce::Path body, bodyOutline, top, topOutline, highlights;
+    };
+
     juce::Image knobImage, metalDisc;
+    Shapes unturned;                        ///< pointing up, made in resized
+    juce::Path turnedBody, turnedBodyOutline, turnedTop, turnedTopOutline;
     bool knobIsStale = true;
     bool gestureOpen = false;
 

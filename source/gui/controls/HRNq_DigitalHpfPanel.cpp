@@ -121,18 +121,22 @@ int HRNq_DigitalHpfPanel::getControlParameterIndex (juce::Component& c) const
 
 void HRNq_DigitalHpfPanel::paramValueChanged (int id, float)
 {
-    const auto isOff = [this] (int engageId) { return manager->getParamValue (engageId) == 0.0f; };
+    // Only a change of the dimmed look is drawn; a recall sets the same value again and again.
+    const auto follow = [this] (HRNq_FilterSlider& knob, int engageId)
+    {
+        const auto off = manager->getParamValue (engageId) == 0.0f;
+
+        if (off != knob.filterOff)
+        {
+            knob.filterOff = off;
+            knob.repaint();
+        }
+    };
 
     if (id == hpfEngage)
-    {
-        hpfKnob.filterOff = isOff (hpfEngage);
-        hpfKnob.repaint();
-    }
+        follow (hpfKnob, hpfEngage);
     else if (id == lpfEngage)
-    {
-        lpfKnob.filterOff = isOff (lpfEngage);
-        lpfKnob.repaint();
-    }
+        follow (lpfKnob, lpfEngage);
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 
 #include "EditorHarness.h"
 #include "MessageLoop.h"
+#include "RepaintRecorder.h"
 
 using namespace ParamData;
 
@@ -179,5 +180,39 @@ TEST_F (FrontPanel, EncodersCarryTheirTitlesNamesAndCaptions)
         EXPECT_EQ (row.knob.getTitle(), row.title);
         EXPECT_EQ (row.knob.getName(), row.name);
         EXPECT_EQ (row.knob.caption.captions, row.caption) << row.title;
+    }
+}
+
+TEST_F (FrontPanel, AValueSetAgainToWhatAControlShowsRepaintsNothing)
+{
+    // A snapshot recall or a host sets every parameter again, mostly to the value
+    // it already has: only a control whose look changes is drawn again.
+    qvtest::EditorHarness window;
+    auto& panel = window.frontPanel();
+    auto& registry = window.registry();
+
+    struct Row { const char* name; int id; float value, newValue; juce::Component& control; };
+    const Row rows[] = {
+        { "THD", thd, 40.0f, 41.0f, panel.thdFader },
+        { "MAKEUP", makeup, -3.0f, -2.0f, panel.makeupFader },
+        { "HPF ENGAGE (the HPF knob's arc)", hpfEngage, 1.0f, 0.0f, panel.digitalFilterPanel.hpfKnob },
+        { "LPF ENGAGE (the LPF knob's arc)", lpfEngage, 0.0f, 1.0f, panel.digitalFilterPanel.lpfKnob },
+        { "LO BOOST", loBoost, 6.0f, 7.0f, panel.loBoostKnob },
+        { "HI CUT KHz", hiCutKHz, 1.0f, 2.0f, panel.hiCutKhzSwitch },
+        { "ENGAGE", engage, 0.0f, 1.0f, panel.engageButton },
+        { "SNAPSHOT (the menu bar's number)", snapshot, 4.0f, 5.0f, window.editor().menuBar },
+    };
+
+    for (auto& row : rows)
+    {
+        registry.setParamValue (nullptr, row.id, row.value);
+        auto& repaints = qvtest::RepaintRecorder::attachTo (row.control);
+        repaints.take();
+
+        registry.setParamValue (nullptr, row.id, row.value);
+        EXPECT_EQ (repaints.take(), 0) << row.name << ": the same value again";
+
+        registry.setParamValue (nullptr, row.id, row.newValue);
+        EXPECT_GT (repaints.take(), 0) << row.name << ": a new value";
     }
 }
