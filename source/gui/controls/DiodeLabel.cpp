@@ -13,8 +13,11 @@ void DiodeLabel::mouseDown (const juce::MouseEvent&)
 
 void DiodeLabel::paint (juce::Graphics& g)
 {
-    g.setColour (GuiTheme::labelColour);
-    g.fillPath (textPath);
+    screenText.draw (g, *this, getLocalBounds(), textPathGeneration, [this] (juce::Graphics& layer)
+    {
+        layer.setColour (GuiTheme::labelColour);
+        layer.fillPath (textPath);
+    });
 }
 
 void DiodeLabel::resized()
@@ -35,6 +38,7 @@ void DiodeLabel::updateTextPath()
     textPath.clear();
     const auto area = getBorderSize().subtractedFrom (getLocalBounds()).toFloat();
     juce::qv_path_helpers::addTextToPath (textPath, getFont(), getText(), area, getJustificationType());
+    ++textPathGeneration;
     repaint();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <qv_gui/qv_gui.h>
 
 /**
     The text over a diode of a switch ("20", "3", "off" ...). Its text is turned
@@ -29,6 +29,10 @@ protected:
 
 private:
     void updateTextPath();
+
+    /** The filled outlines as the screen shows them, made again with new outlines. */
+    juce::QvDeviceLayer screenText;
+    juce::uint32 textPathGeneration = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DiodeLabel)
 };

@@ -38,11 +38,21 @@ void HRNq_EncoderLabel::paint (juce::Graphics& g)
     if (captions.isEmpty())
         return;
 
-    g.setColour (colour);
-    g.setFont (font);
+    // The caption sits beside the knob and is repainted with it: its text is
+    // laid out again only when it changes.
+    auto key = (juce::uint64) colour.getARGB() * 31u + (juce::uint64) std::hash<float>() (font.getHeight());
 
-    const auto lineHeight = getHeight() / captions.size();
+    for (auto& line : captions)
+        key = key * 1000003u + (juce::uint64) line.hashCode64();
 
-    for (int i = 0; i < captions.size(); ++i)
-        g.drawFittedText (captions[i], 0, i * lineHeight, getWidth(), lineHeight, juce::Justification::centred, 1);
+    screenText.draw (g, *this, getLocalBounds(), key, [this] (juce::Graphics& layer)
+    {
+        layer.setColour (colour);
+        layer.setFont (font);
+
+        const auto lineHeight = getHeight() / captions.size();
+
+        for (int i = 0; i < captions.size(); ++i)
+            layer.drawFittedText (captions[i], 0, i * lineHeight, getWidth(), lineHeight, juce::Justification::centred, 1);
+    });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <qv_gui/qv_gui.h>
 
 class HRNq_Encoder;
 
@@ -35,5 +35,9 @@ public:
     bool doubleClicked = false;
 
 private:
+    /** The caption's lines as the screen shows them, made again when a line, the
+        font, the colour or the size changes. */
+    juce::QvDeviceLayer screenText;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HRNq_EncoderLabel)
 };

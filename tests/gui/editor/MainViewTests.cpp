@@ -216,3 +216,61 @@ TEST_F (FrontPanel, AValueSetAgainToWhatAControlShowsRepaintsNothing)
         EXPECT_GT (repaints.take(), 0) << row.name << ": a new value";
     }
 }
+
+TEST_F (FrontPanel, AWindowThatWentThroughChangesShowsWhatAWindowOpenedInItsStateShows)
+{
+    // The panel keeps pictures of its parts for the screen (knob bodies, meters,
+    // captions, labels). After finishes, scales, values and texts have changed,
+    // what it shows must be what a window opened in the final state shows.
+    const auto finalValues = [] (qvtest::EditorHarness& window)
+    {
+        auto& registry = window.registry();
+
+        for (auto [id, value] : { std::pair { loBoost, 7.0f }, { loCut, 3.0f }, { loHz, 2.0f }, { hiBoostCurve, 6.0f },
+                                  { hiBoost, 4.0f }, { hiBoostKHz, 5.0f }, { hiCut, 8.0f }, { hiCutKHz, 0.0f }, { gain, -3.5f },
+                                  { hpfEngage, 0.0f }, { hpfFrequency, 90.0f }, { lpfFrequency, 3000.0f }, { lpfSlope, 0.0f },
+                                  { thd, 70.0f }, { makeup, 4.0f }, { engage, 0.0f } })
+            registry.setParamValue (nullptr, id, value);
+
+        window.setValue (hardwareInLevelL, 15.0);
+        window.setValue (hardwareOutLevelR, 3.0);
+        window.setValue (limitedEdition, true);
+        window.frontPanel().loHzSwitch.diodeLabels[1]->setText ("35", juce::dontSendNotification);
+    };
+
+    qvtest::EditorHarness changed (false);
+    const auto shot = [] (qvtest::EditorHarness& window)
+    {
+        auto& editor = window.editor();
+        return editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    };
+
+    // A tour of other states, each painted, ending at the final scale, before
+    // the final values.
+    for (auto scale : { 1.25, 2.0, 0.75, 1.0 })
+    {
+        changed.setValue (scaleFactor, scale);
+        changed.registry().setParamValue (nullptr, thd, (float) scale * 10.0f);
+        changed.registry().setParamValue (nullptr, hiCut, (float) scale);
+        changed.setValue (hardwareInLevelL, scale * 8.0);
+        changed.setValue (limitedEdition, scale > 1.5);
+        changed.frontPanel().loHzSwitch.diodeLabels[1]->setText (juce::String (scale), juce::dontSendNotification);
+        shot (changed);
+    }
+
+    finalValues (changed);
+    const auto shown = shot (changed);
+
+    qvtest::EditorHarness fresh (false);
+    finalValues (fresh);
+    const auto expected = shot (fresh);
+
+    ASSERT_EQ (shown.getBounds(), expected.getBounds());
+    int differing = 0;
+
+    for (int y = 0; y < shown.getHeight(); ++y)
+        for (int x = 0; x < shown.getWidth(); ++x)
+            differing += shown.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+
+    EXPECT_EQ (differing, 0);
+}
