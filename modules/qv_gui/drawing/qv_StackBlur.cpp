@@ -45,71 +45,85 @@ namespace
     static_assert (makeMultipliers()[254] == 259 && makeShifts()[254] == 24, "published entry for radius 254");
 
     /** One pass of the blur over count lines of length pixels: line l starts at
-        first + l × lineStep and its pixels lie pixelStep bytes apart. */
-    void blurLines (uint8* first, int count, int length, int lineStep, int pixelStep, int radius)
+        first + l × lineStep and its pixels lie pixelStep bytes apart. Every line
+        keeps its own stack and sums; each step moves all of them one pixel on,
+        so a step is one loop over independent lines instead of a chain of
+        dependent steps along one line. The sums stay below 255 × 255², so 32
+        bits hold them; only the division by multiplication needs 64. */
+    void blurLinesTogether (uint8* first, int count, int length, int lineStep, int pixelStep, int radius)
     {
         const auto div = 2 * radius + 1;
         const auto last = length - 1;
         const auto mul = (uint64) stackblur_mul[(size_t) radius];
         const auto shr = (int) stackblur_shr[(size_t) radius];
-        uint8 stack[2 * 254 + 1];
 
-        // The sums stay below 255 × 255², so 32 bits hold them; only the
-        // division by multiplication needs 64.
-        for (int line = 0; line < count; ++line)
+        HeapBlock<uint32> sums ((size_t) count * 3, true);
+        HeapBlock<uint8> stacks ((size_t) count * (size_t) div);
+        auto* const sum = sums.get();
+        auto* const sumIn = sum + count;
+        auto* const sumOut = sumIn + count;
+
+        for (int i = 0; i <= radius; ++i)
         {
-            auto* const row = first + line * lineStep;
-            uint32 sum = 0, sumIn = 0, sumOut = 0;
-            const auto edge = *row;
+            auto* stack = stacks + i * count;
 
-            for (int i = 0; i <= radius; ++i)
+            for (int c = 0; c < count; ++c)
             {
-                stack[i] = edge;
-                sum += (uint32) edge * (uint32) (i + 1);
-                sumOut += edge;
+                const auto edge = first[c * lineStep];
+                stack[c] = edge;
+                sum[c] += (uint32) edge * (uint32) (i + 1);
+                sumOut[c] += edge;
+            }
+        }
+
+        for (int i = 1; i <= radius; ++i)
+        {
+            const auto* row = first + jmin (i, last) * pixelStep;
+            auto* stack = stacks + (i + radius) * count;
+
+            for (int c = 0; c < count; ++c)
+            {
+                const auto v = row[c * lineStep];
+                stack[c] = v;
+                sum[c] += (uint32) v * (uint32) (radius + 1 - i);
+                sumIn[c] += v;
+            }
+        }
+
+        auto sp = radius;
+        auto ahead = jmin (radius, last);     // the pixel that enters the stacks next
+        const uint8* next = first + ahead * pixelStep;
+
+        for (int x = 0; x < length; ++x)
+        {
+            auto* const out = first + x * pixelStep;
+            auto start = sp + div - radius;
+
+            if (start >= div)
+                start -= div;
+
+            if (ahead < last)
+            {
+                ++ahead;
+                next += pixelStep;
             }
 
-            for (int i = 1; i <= radius; ++i)
+            if (++sp >= div)
+                sp = 0;
+
+            auto* const leaving = stacks + start * count;
+            const auto* const centre = stacks + sp * count;
+
+            for (int c = 0; c < count; ++c)
             {
-                const auto v = row[jmin (i, last) * pixelStep];
-                stack[i + radius] = v;
-                sum += (uint32) v * (uint32) (radius + 1 - i);
-                sumIn += v;
-            }
+                out[c * lineStep] = (uint8) (((uint64) sum[c] * mul) >> shr);
 
-            auto sp = radius;
-            auto xp = jmin (radius, last);
-            const uint8* next = row + xp * pixelStep;
-            auto* out = row;
-
-            for (int x = 0; x < length; ++x, out += pixelStep)
-            {
-                *out = (uint8) (((uint64) sum * mul) >> shr);
-
-                sum -= sumOut;
-                auto start = sp + div - radius;
-
-                if (start >= div)
-                    start -= div;
-
-                sumOut -= stack[start];
-
-                if (xp < last)
-                {
-                    ++xp;
-                    next += pixelStep;
-                }
-
-                const auto v = *next;
-                stack[start] = v;
-                sumIn += v;
-                sum += sumIn;
-
-                if (++sp >= div)
-                    sp = 0;
-
-                sumOut += stack[sp];
-                sumIn -= stack[sp];
+                const auto v = next[c * lineStep];
+                const auto in = sumIn[c] + v;
+                sum[c] = sum[c] - sumOut[c] + in;
+                sumOut[c] = sumOut[c] - leaving[c] + centre[c];
+                leaving[c] = v;
+                sumIn[c] = in - centre[c];
             }
         }
     }
@@ -130,8 +144,8 @@ void applyStackBlur (Image& image, unsigned int radius)
 
     const Image::BitmapData data (image, Image::BitmapData::readWrite);
 
-    blurLines (data.data, data.height, data.width, data.lineStride, data.pixelStride, r);
-    blurLines (data.data, data.width, data.height, data.pixelStride, data.lineStride, r);
+    blurLinesTogether (data.data, data.height, data.width, data.lineStride, data.pixelStride, r);
+    blurLinesTogether (data.data, data.width, data.height, data.pixelStride, data.lineStride, r);
 }
 
 } // namespace juce
