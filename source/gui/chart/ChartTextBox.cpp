@@ -44,6 +44,8 @@ ChartTextBox::ChartTextBox (HRNqParamsManager& registry, int bgId, std::vector<L
 
     paramsManager.addNonAutomatableParamListener (this, scaleFactor, juce::QvParamsManager::notifyOnRegistration);
 
+    deferToDisplayRefresh (*this, paramsManager);
+
     for (auto id : listened)
         paramsManager.addParamListener (this, id, juce::QvParamsManager::notifyOnRegistration);
 }

@@ -2,6 +2,7 @@
 
 #include "core/HRNqParamsManager.h"
 #include "gui/chart/HandleValueTextBox.h"
+#include "gui/controls/DisplayRefreshParamListener.h"
 
 /**
     The small dark box beside a band's handle that shows the band's values in
@@ -15,7 +16,7 @@
     as source, so its own text stays as it was just written.
 */
 class ChartTextBox : public juce::Component,
-                     public juce::QvParamsManager::AutomatableParamListener,
+                     public DisplayRefreshParamListener,
                      public juce::QvParamsManager::NonAutomatableParamListener
 {
 public:

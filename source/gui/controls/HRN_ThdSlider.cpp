@@ -112,6 +112,7 @@ HRN_ThdSlider::HRN_ThdSlider (HRNqParamsManager& registry, int id)
             valueLabel.setVisible (false);
     };
 
+    deferToDisplayRefresh (*this, registry);
     registry.addParamListener (this, id, juce::QvParamsManager::notifyOnRegistration);
     registry.addNonAutomatableParamListener (this, quantizeKnobs, juce::QvParamsManager::notifyOnRegistration);
     registry.addNonAutomatableParamListener (this, mouseOverParam, juce::QvParamsManager::notifyOnRegistration);

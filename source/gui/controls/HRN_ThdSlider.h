@@ -2,6 +2,7 @@
 
 #include <qv_gui/qv_gui.h>
 
+#include "gui/controls/DisplayRefreshParamListener.h"
 #include "gui/controls/SliderValueTextBox.h"
 
 class HRNqParamsManager;
@@ -15,7 +16,7 @@ class HRNqParamsManager;
     in a label beside it in the parent while hovered, pressed or pointed at.
 */
 class HRN_ThdSlider : public juce::QvSlider,
-                      public juce::QvParamsManager::AutomatableParamListener,
+                      public DisplayRefreshParamListener,
                       public juce::QvParamsManager::NonAutomatableParamListener
 {
 public:

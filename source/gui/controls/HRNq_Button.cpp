@@ -45,6 +45,7 @@ void HRNq_Button::defineButtonParam (HRNqParamsManager& manager, const int& id)
     if (id >= 0)
         setHintParamId (manager, automatableParamId, id);
 
+    deferToDisplayRefresh (*this, manager);
     manager.addParamListener (this, id, juce::QvParamsManager::notifyOnRegistration);
 }
 

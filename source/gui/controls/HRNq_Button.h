@@ -4,6 +4,7 @@
 
 #include "gui/controls/ButtonDarkDiode.h"
 #include "gui/controls/ButtonLightDiode.h"
+#include "gui/controls/DisplayRefreshParamListener.h"
 #include "gui/controls/DiodeLabel.h"
 #include "gui/controls/HRNq_ToggleButton.h"
 
@@ -24,7 +25,7 @@ class HRNqParamsManager;
     the control's state never drifts from the registry's.
 */
 class HRNq_Button : public juce::Qv_ComponentWithHint<juce::Component>,
-                    public juce::QvParamsManager::AutomatableParamListener
+                    public DisplayRefreshParamListener
 {
 public:
     /** The caption under the control; hidden from accessibility clients. */

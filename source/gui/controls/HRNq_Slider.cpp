@@ -146,7 +146,10 @@ void HRNq_Slider::defineSliderParam (HRNqParamsManager& registry, const int& id)
     const auto isParameter = juce::isPositiveAndBelow (id, registry.getNumParams());
 
     if (isParameter)
+    {
+        deferToDisplayRefresh (*this, registry);
         registry.addParamListener (this, id, juce::QvParamsManager::registerSilently);
+    }
 
     onValueChange = [this] { manager->setParamValue (this, paramId, (float) getValue()); };
     onDragStart = [this] { manager->beginParamGesture (this, paramId); };

@@ -2,6 +2,7 @@
 
 #include <qv_gui/qv_gui.h>
 
+#include "gui/controls/DisplayRefreshParamListener.h"
 #include "gui/controls/SliderValueTextBox.h"
 
 class HRNqParamsManager;
@@ -21,7 +22,7 @@ class HRNq_LAF;
 */
 class HRNq_Slider : public juce::QvSlider,
                     public juce::Label::Listener,
-                    public juce::QvParamsManager::AutomatableParamListener,
+                    public DisplayRefreshParamListener,
                     public juce::QvParamsManager::NonAutomatableParamListener,
                     private juce::Timer
 {

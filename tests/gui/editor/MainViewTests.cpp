@@ -2,6 +2,7 @@
 
 #include "EditorHarness.h"
 #include "MessageLoop.h"
+#include "gui/chart/ChartTextBox.h"
 #include "RepaintRecorder.h"
 
 using namespace ParamData;
@@ -273,4 +274,73 @@ TEST_F (FrontPanel, AWindowThatWentThroughChangesShowsWhatAWindowOpenedInItsStat
             differing += shown.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
 
     EXPECT_EQ (differing, 0);
+}
+
+TEST_F (FrontPanel, ValuesThatArriveTogetherMoveEachControlOnceAtTheNextDisplayRefresh)
+{
+    // Three values in a row for each parameter, as a host delivers them between two
+    // refreshes, then as a batch of the registry sets them: the controls show
+    // nothing of them until the next display refresh, which shows the last one.
+    qvtest::EditorHarness window;
+    auto& panel = window.frontPanel();
+    auto& registry = window.registry();
+    auto& hpfBox = *window.editor().chartView.chartPanel.getHandle (hpfHandle)->valueBox;
+
+    struct Row
+    {
+        const char* name;
+        int id;
+        std::vector<float> fromTheHost, fromABatch;
+        std::function<juce::String()> shows;
+    };
+
+    const std::vector<Row> rows {
+        { "LO BOOST knob", loBoost, { 2, 5, 8 }, { 9, 1, 3 }, [&] { return juce::String (panel.loBoostKnob.getValue()); } },
+        { "THD fader", thd, { 10, 30, 60 }, { 5, 70, 20 }, [&] { return juce::String (panel.thdFader.getValue()); } },
+        { "LO Hz switch", loHz, { 1, 3, 2 }, { 2, 0, 3 }, [&] { return juce::String (panel.loHzSwitch.getCurrentPosition()); } },
+        { "ENGAGE button", engage, { 0, 1, 0 }, { 0, 0, 1 }, [&] { return juce::String ((int) panel.engageButton.isLit); } },
+        { "the HPF value box", hpfFrequency, { 60, 90, 150 }, { 200, 40, 110 }, [&] { return hpfBox.lines[0]->getText(); } },
+    };
+
+    using Burst = std::function<void (int, const std::vector<float>&)>;
+
+    const Burst fromTheHost = [&] (int id, const std::vector<float>& values)
+    {
+        auto& parameter = dynamic_cast<juce::QvDawParameter&> (*window.processor().getParameters()[id]);
+
+        for (auto value : values)
+        {
+            parameter.setValue ((float) parameter.getRange().convertTo0to1 (value));
+            juce::SharedResourcePointer<juce::QvMessageThreadHandOff>()->deliverAll();
+        }
+    };
+
+    const Burst fromABatch = [&] (int id, const std::vector<float>& values)
+    {
+        registry.setNonAutomatableParamValue (nullptr, accessibilityCommand, (int) bulkSnapshotRecall);
+
+        for (auto value : values)
+            registry.setParamValue (nullptr, id, value);
+
+        registry.setNonAutomatableParamValue (nullptr, accessibilityCommand, (int) bulkIdle);
+    };
+
+    for (auto& row : rows)
+    {
+        for (auto [burst, values] : { std::pair { &fromTheHost, &row.fromTheHost }, { &fromABatch, &row.fromABatch } })
+        {
+            const auto before = row.shows();
+            (*burst) (row.id, *values);
+            EXPECT_EQ (row.shows(), before) << row.name << ": nothing moves before the refresh";
+
+            EXPECT_TRUE (qvtest::pumpUntil ([&] { return row.shows() != before; })) << row.name;
+            const auto shown = row.shows();
+
+            // What the last value shows when it is set alone.
+            const auto last = registry.getParamValue (row.id);
+            registry.setParamValue (nullptr, row.id, values->front());
+            registry.setParamValue (nullptr, row.id, last);
+            EXPECT_EQ (shown, row.shows()) << row.name << ": the refresh shows the last value";
+        }
+    }
 }

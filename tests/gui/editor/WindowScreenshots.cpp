@@ -33,9 +33,16 @@ int main (int argc, char** argv)
     qvtest::EditorHarness window;   // on the desktop, so the chart's fades run
     int failures = 0;
 
+    // Values that arrive together reach the window at its next display refresh:
+    // a picture is taken once a refresh has passed.
+    int refreshes = 0;
+    juce::VBlankAttachment refreshCounter (&window.editor(), [&refreshes] { ++refreshes; });
+
     const auto save = [&] (const juce::String& name)
     {
         qvtest::pumpMessages (20);
+        const auto seen = refreshes;
+        qvtest::pumpUntil ([&] { return refreshes > seen + 1; });
         const auto file = folder.getChildFile (name + ".png");
         const auto ok = qvtest::saveScreenshot (window.editor(), file);
         std::cout << (ok ? "wrote " : "could not write ") << file.getFullPathName() << std::endl;
