@@ -1,6 +1,9 @@
 // The EQ chart on a 1332-pixel-wide window: recomputing and repainting it after
 // one parameter change, and one step of a handle drag from the mouse event to
-// the repainted chart. Needs an X display:
+// the repainted chart. At the end each figure is also given as a ratio to one
+// opaque fill of an image of the chart's size, measured in the same run, since
+// absolute times move by a third between the states of the machine. Needs an X
+// display:
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" qv_eq_chart_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
@@ -9,6 +12,8 @@
 #include "ChartWindow.h"
 #include "UiDriver.h"
 #include "XErrorHandler.h"
+
+#include <iostream>
 
 namespace
 {
@@ -19,6 +24,19 @@ void paintChart (qvtest::ChartWindow& chart, juce::Image& canvas)
     juce::Graphics g (canvas);
     chart.window().paintEntireComponent (g, true);
     benchmark::DoNotOptimize (canvas.getPixelData());
+}
+
+/** The baseline: one opaque fill of an image of the chart's size. */
+void opaqueFill (benchmark::State& state)
+{
+    juce::Image canvas (juce::Image::RGB, windowAxes.width, windowAxes.height, true);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (canvas);
+        g.fillAll (juce::Colours::darkgrey);
+        benchmark::DoNotOptimize (canvas.getPixelData());
+    }
 }
 
 /** A front-panel knob turned (the total and the band's curve recomputed), then
@@ -70,7 +88,31 @@ void handleDragStep (benchmark::State& state)
 
     ui.release (panel, start.translated (offset, offset * 0.25f));
 }
+/** The console output, then each figure as a ratio to the opaque fill (medians
+    when repetitions are asked for). */
+class RatioReporter : public qvbench::SummaryReporter
+{
+public:
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const auto fill = time ("opaqueFill");
+
+        if (fill <= 0.0)
+            return;
+
+        std::cout << "\nratios to one opaque fill of the chart's area (" << fill << " ms):\n";
+
+        for (const auto& [name, what] : { std::pair { "parameterChangeAndRepaint/1", "LO BOOST changed, chart repainted" },
+                                          { "parameterChangeAndRepaint/10", "HPF FREQUENCY changed, chart repainted" },
+                                          { "handleDragStep", "one drag step of the HI BOOST disc" } })
+            if (time (name) > 0.0)
+                std::cout << "  " << what << ": " << time (name) / fill << "x\n";
+    }
+};
 } // namespace
+
+BENCHMARK (opaqueFill)->Unit (benchmark::kMillisecond);
 
 // LO BOOST (a passive band) and HPF FREQUENCY (a digital filter).
 BENCHMARK (parameterChangeAndRepaint)->Arg (ParamData::loBoost)->Arg (ParamData::hpfFrequency)->Unit (benchmark::kMillisecond);
@@ -79,6 +121,6 @@ BENCHMARK (handleDragStep)->Unit (benchmark::kMillisecond);
 int main (int argc, char** argv)
 {
     qvtest::installQuietXErrorHandler();
-    benchmark::ConsoleReporter reporter;
+    RatioReporter reporter;
     return qvbench::runBenchmarks (argc, argv, reporter);
 }

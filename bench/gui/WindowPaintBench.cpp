@@ -208,6 +208,26 @@ void windowAtRest (benchmark::State& state)
     processor.releaseResources();
 }
 
+/** The baseline of a window at rest: an empty component on the desktop, whose
+    message thread runs only the framework's own timers (the display refresh,
+    the pointer's polling) and the hand-off of a processor's host parameters. */
+void emptyWindowAtRest (benchmark::State& state)
+{
+    HRNqPluginInstance processor;
+    juce::Component window;
+    window.setBounds (0, 0, 1332, 262);
+    window.setOpaque (true);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    qvtest::pumpUntil ([&] { return window.isShowing(); }, 2000);
+    qvtest::pumpMessages (1000);
+
+    for (auto _ : state)
+        state.counters["core %"] = messageThreadShare (5000);
+
+    window.removeFromDesktop();
+}
+
 /** The console output, then every figure as a ratio to the opaque fill of the
     same scale (medians when repetitions are asked for). */
 class RatioReporter : public qvbench::SummaryReporter
@@ -237,6 +257,7 @@ public:
 
         for (const auto& [name, what] : { std::pair { "hostAutomatesEveryParameter/0", "host automating every parameter" },
                                           { "hostAutomatesEveryParameter/1", "host automating LO BOOST alone" },
+                                          { "emptyWindowAtRest", "empty window at rest (baseline)" },
                                           { "windowAtRest/0", "window at rest, analyser off" },
                                           { "windowAtRest/1", "window at rest, analyser on, silence" } })
         {
@@ -244,6 +265,12 @@ public:
                 std::cout << "  " << what << ": " << counter (name, "core %") << " % of a core = "
                           << fillsPerSecond (counter (name, "core %")) << " scale-1 fills a second\n";
         }
+
+        if (counter ("emptyWindowAtRest", "core %") > 0.0)
+            for (const auto* name : { "windowAtRest/0", "windowAtRest/1" })
+                if (counters.count (name) != 0)
+                    std::cout << "  " << name << " over the empty window: "
+                              << counter (name, "core %") / counter ("emptyWindowAtRest", "core %") << "x\n";
     }
 };
 } // namespace
@@ -252,6 +279,7 @@ BENCHMARK (opaqueFill)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
 BENCHMARK (wholeWindowPaint)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
 BENCHMARK (knobDragStep)->Unit (benchmark::kMicrosecond);
 BENCHMARK (hostAutomatesEveryParameter)->Arg (everyParameter)->Arg (onlyLoBoost)->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK (emptyWindowAtRest)->Unit (benchmark::kMillisecond)->Iterations (1);
 BENCHMARK (windowAtRest)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (1);
 
 int main (int argc, char** argv)
