@@ -344,3 +344,27 @@ TEST_F (FrontPanel, ValuesThatArriveTogetherMoveEachControlOnceAtTheNextDisplayR
         }
     }
 }
+
+TEST_F (FrontPanel, AnOpenWindowAtRestDrawsNothingAgain)
+{
+    // No unit, no host changes, no mouse, the analyser off: once the window has
+    // shown its first frames, display refreshes pass with nothing asking to be
+    // drawn again (no meter, lamp, caption, strip or chart fade).
+    qvtest::EditorHarness window;
+    auto& editor = window.editor();
+    int refreshes = 0;
+    juce::VBlankAttachment counter (&editor, [&refreshes] { ++refreshes; });
+
+    ASSERT_TRUE (qvtest::pumpUntil ([&] { return refreshes >= 20; }, 10000));
+    qvtest::deliverPostedMessages();
+
+    auto& repaints = qvtest::RepaintRecorder::attachTo (editor);
+    repaints.take();
+
+    // The grace period is counted in display refreshes, so a loaded machine only
+    // stretches it.
+    const auto start = refreshes;
+    ASSERT_TRUE (qvtest::pumpUntil ([&] { return refreshes >= start + 60; }, 20000));
+    qvtest::deliverPostedMessages();
+    EXPECT_EQ (repaints.take(), 0);
+}
