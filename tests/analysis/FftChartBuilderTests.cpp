@@ -473,6 +473,37 @@ TEST (FftChartBuilder, FreezeHoldsPeaksUntilReleased)
     }
 }
 
+TEST (FftChartBuilder, HeldPeaksKeepTheirLevelsWhenTheRangeOrTiltChanges)
+{
+    // 300 rows for -90 .. 0 dB: a peak of -30 dB on row 100.
+    struct Row { const char* change; std::function<void (QvFftChartBuilder&)> apply; float expectedRow; };
+
+    const Row rows[] = {
+        { "range -60 .. 0 dB", [] (auto& b) { b.setLevelRange (-60.0f, 0.0f); }, 150.0f },
+        { "range -120 .. 0 dB", [] (auto& b) { b.setLevelRange (-120.0f, 0.0f); }, 75.0f },
+        { "tilt 3 dB/oct", [] (auto& b) { b.setTilt (3.0f); }, 100.0f },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.change);
+        Chart chart;
+        chart.builder.setFreeze (true);
+        chart.draw (chart.flatFrame (100.0f), 16.0);
+        chart.draw (chart.flatFrame (chart.builder.floorY), 16.0);
+
+        // A column that still rests on the floor stays there.
+        for (auto& point : chart.builder.columnPoints[1])
+            point.y = chart.builder.floorY;
+
+        row.apply (chart.builder);
+        chart.draw (chart.flatFrame (chart.builder.floorY), 16.0);
+
+        EXPECT_NEAR (chart.shownAt (500), row.expectedRow, 0.01f);
+        EXPECT_EQ (chart.builder.columnPoints[1][500].y, chart.builder.floorY.load());
+    }
+}
+
 TEST (FftChartBuilder, ResizeAndResetRestartTheCurvesFromTheFloor)
 {
     Chart chart;

@@ -224,6 +224,35 @@ TEST (FftProcessor, LevelsMapOntoTheChartRows)
         ASSERT_EQ (rig.rows (1)[k], 323.333f) << k;
 }
 
+TEST (FftProcessor, AHeldFrameMovesToANewLevelMappingKeepingItsLevels)
+{
+    EngineRig rig;
+    ASSERT_TRUE (rig.start());
+    rig.consumer->chartHeight = 300.0f;
+    rig.consumer->floorY = 323.333f;
+
+    // Input at -45 dB (row 150 of 300 for -90 .. 0 dB), output digital silence.
+    const auto sine = binSine (std::pow (10.0, -45.0 / 20.0), 64, 2048);
+    ASSERT_TRUE (rig.freshFrame ([&] (int set, int c, long i) { return set == 0 ? sine (set, c, i) : 0.0f; }));
+    ASSERT_NEAR (rig.rows (0)[64], 150.0f, 0.1f);
+
+    // The range, the height and the floor change after the frame was computed.
+    struct Row { float bottomDb, topDb, height, floor, expected; };
+
+    for (auto row : { Row { -60.0f, 0.0f, 300.0f, 325.0f, 225.0f }, Row { -120.0f, -30.0f, 600.0f, 640.0f, 100.0f },
+                      Row { -90.0f, 0.0f, 300.0f, 323.333f, 150.0f } })
+    {
+        rig.consumer->bottomDb = row.bottomDb;
+        rig.consumer->topDb = row.topDb;
+        rig.consumer->chartHeight = row.height;
+        rig.consumer->floorY = row.floor;
+        rig.engine.remapGuiFrame();
+
+        EXPECT_NEAR (rig.rows (0)[64], row.expected, 0.1f) << row.bottomDb;
+        EXPECT_EQ (rig.rows (1)[500], row.floor) << "silence stays on the floor";
+    }
+}
+
 TEST (FftProcessor, FirstFrameAfterStartHoldsOneHopBehindSilence)
 {
     // Two rings of 2048 start at 0 and 1024: one hop after the start the ring

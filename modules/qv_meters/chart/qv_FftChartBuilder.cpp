@@ -93,6 +93,9 @@ void QvFftChartBuilder::prepareToDraw (int sampleRate, int fftSize, int numberOf
     numBins = (uint64) (jmax (0, fftSize) / 2 + 2);
 
     updateBounds();
+
+    if (onPrepareToDraw != nullptr)
+        onPrepareToDraw();
 }
 
 void QvFftChartBuilder::updateBounds()
@@ -202,11 +205,15 @@ void QvFftChartBuilder::setLevelRange (float bottom, float top)
     if (! QvFftScale::makeLevelRangeDrawable (bottom, top))
         return;
 
+    const auto previous = getLevelMapping();
     bottomDb = bottom;
     topDb = top;
 
     if (chartWidth > 0.0f && chartHeight.load() > 0.0f)
+    {
         updateFloorAndTilt();
+        remapShownRows (previous);
+    }
 }
 
 void QvFftChartBuilder::setTilt (float dbPerOctave)
@@ -214,10 +221,28 @@ void QvFftChartBuilder::setTilt (float dbPerOctave)
     if (! std::isfinite (dbPerOctave))
         return;
 
+    const auto previous = getLevelMapping();
     tiltDbPerOctave = dbPerOctave;
 
     if (chartWidth > 0.0f && chartHeight.load() > 0.0f)
+    {
         updateFloorAndTilt();
+        remapShownRows (previous);
+    }
+}
+
+void QvFftChartBuilder::remapShownRows (const QvFftSpectrumRouting::LevelMapping& from)
+{
+    // The shown rows carry the ballistics (and, under freeze, the held peaks):
+    // they move to the rows of the same levels, as the frames do.
+    const auto to = getLevelMapping();
+
+    if (from == to)
+        return;
+
+    for (auto& shown : columnPoints)
+        for (auto& point : shown)
+            QvFftSpectrumRouting::remapRows (&point.y, 1, from, to);
 }
 
 void QvFftChartBuilder::setFallSpeed (float speed)
@@ -268,6 +293,12 @@ void QvFftChartBuilder::updateFallingDownFunction()
         const auto share = jmin (1.0f, (float) elapsedMs * fallRate);
         return displayed + (incoming - displayed) * share;
     };
+}
+
+void QvFftChartBuilder::setTimeSource (TimeSource clock)
+{
+    if (clock != nullptr)
+        timeSource = std::move (clock);
 }
 
 void QvFftChartBuilder::resetCurves()

@@ -89,10 +89,12 @@ public:
     void setFrequencyRange (float minHz, float maxHz);
 
     /** Level range of the y axis in dB; kept at least
-        QvFftScale::minimumLevelSpanDb wide, non-finite values are ignored. */
+        QvFftScale::minimumLevelSpanDb wide, non-finite values are ignored.
+        The shown curves keep their levels: held peaks stay true under freeze. */
     void setLevelRange (float bottom, float top);
 
-    /** Display tilt in dB per octave about 1 kHz; non-finite values are ignored. */
+    /** Display tilt in dB per octave about 1 kHz; non-finite values are ignored.
+        The shown curves keep their levels. */
     void setTilt (float dbPerOctave);
 
     /** The user's fall speed, 0 (slow) to 1 (fast); limited to that range. */
@@ -115,6 +117,12 @@ public:
     /** The share of the gap to a louder value a fall closes per millisecond
         for a fall speed 0 .. 1. */
     static float fallRateForSpeed (float speed) noexcept;
+
+    /** The clock the draws are timed with, in ms. */
+    double getTimeMs() const                        { return timeSource(); }
+
+    /** Replaces the clock the draws are timed with (tests move their own). */
+    void setTimeSource (TimeSource clock);
 
     //==============================================================================
     int numCurves = 0;                              ///< curves, one per buffer set of the engine
@@ -152,6 +160,10 @@ public:
     FallFunction fallFunction;                      ///< moves a shown row towards an incoming one
     DrawFunction drawFunction;                      ///< the chart type's draw
 
+    /** Called at the end of every prepareToDraw: the engine has rebuilt its
+        buffer sets (and their plot slots) or changed its rate or FFT size. */
+    std::function<void()> onPrepareToDraw;
+
     double lastDrawTimeMs = 0.0;                    ///< clock at the previous draw, ms
     double elapsedMs = 0.0;                         ///< time between the last two draws, ms
 
@@ -159,6 +171,7 @@ private:
     void drawType0 (const Frame& frame);
     void drawCurve (int curve, const float* rows, int numRows);
     void updateFloorAndTilt();
+    void remapShownRows (const QvFftSpectrumRouting::LevelMapping& from);
     int columnOfFrequency (float hz) const noexcept;
     float levelSpanDb() const noexcept;
 

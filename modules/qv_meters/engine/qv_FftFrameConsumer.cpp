@@ -15,4 +15,15 @@ QvFftFrameConsumer::~QvFftFrameConsumer()
     engine.detachFftPathBuilder (*this);
 }
 
+QvFftSpectrumRouting::LevelMapping QvFftFrameConsumer::getLevelMapping() const noexcept
+{
+    QvFftSpectrumRouting::LevelMapping mapping;
+    mapping.chartY      = chartY.load (std::memory_order_relaxed);
+    mapping.chartHeight = chartHeight.load (std::memory_order_relaxed);
+    mapping.floorY      = floorY.load (std::memory_order_relaxed);
+    mapping.bottomDb    = bottomDb.load (std::memory_order_relaxed);
+    mapping.topDb       = topDb.load (std::memory_order_relaxed);
+    return mapping;
+}
+
 } // namespace juce

@@ -40,6 +40,9 @@ public:
     std::atomic<float> bottomDb { -90.0f };     ///< level on the chart's bottom edge, dB
     std::atomic<float> topDb { 0.0f };          ///< level on the chart's top edge, dB
 
+    /** The five mapping fields, read once each. */
+    QvFftSpectrumRouting::LevelMapping getLevelMapping() const noexcept;
+
     /** Curves the engine computes, one per buffer set; written by the engine
         when it attaches this object or rebuilds its storage. */
     std::vector<bool> curveActive;

@@ -256,8 +256,8 @@ void QvFftProcessor::rebuildFft()
 
     if (auto* builder = chartBuilder.load())
     {
-        fillFrame (frameA, builder->floorY);
-        fillFrame (frameB, builder->floorY);
+        fillFrameWithFloor (frameA, *builder);
+        fillFrameWithFloor (frameB, *builder);
     }
 
     frameClearRequested = false;
@@ -306,8 +306,8 @@ void QvFftProcessor::rebuildRings()
 
     if (auto* builder = chartBuilder.load())
     {
-        fillFrame (frameA, builder->floorY);
-        fillFrame (frameB, builder->floorY);
+        fillFrameWithFloor (frameA, *builder);
+        fillFrameWithFloor (frameB, *builder);
         frameClearRequested = false;
         prepareBuilder (*builder);
     }
@@ -404,6 +404,7 @@ void QvFftProcessor::prepareBufferSets (const QvFftBufferSetLayout& layout, doub
     pauseState.fetch_or (pauseRequestedBit | audioPausedBit);
 
     sampleRate = newSampleRate;
+    preparedBlockSize = jmax (0, layout.blockSize);
     bufferSetLayout = std::make_unique<QvFftBufferSetLayout> (layout);
 
     const auto count = (int) layout.layouts.size();
@@ -629,11 +630,19 @@ void QvFftProcessor::resetFftStorage (bool queueIsIdle) noexcept
         buffer.clear();
 }
 
-void QvFftProcessor::fillFrame (Frame& frame, float row) noexcept
+void QvFftProcessor::fillFrameWithFloor (Frame& frame, const QvFftFrameConsumer& consumer) noexcept
 {
+    auto& mapping = mappingOf (frame);
+    mapping = consumer.getLevelMapping();
+
     for (auto& set : frame)
         for (int c = 0; c < set.getNumChannels(); ++c)
-            QvVectorOps::fill (set.getWritePointer (c), row, set.getNumSamples());
+            QvVectorOps::fill (set.getWritePointer (c), mapping.floorY, set.getNumSamples());
+}
+
+QvFftSpectrumRouting::LevelMapping& QvFftProcessor::mappingOf (const Frame& frame) noexcept
+{
+    return &frame == &frameA ? mappingOfFrameA : mappingOfFrameB;
 }
 
 void QvFftProcessor::maintainPlots()
@@ -725,7 +734,10 @@ void QvFftProcessor::computeFrame() noexcept
     auto& target = writeToFrameA ? frameA : frameB;
 
     if (frameClearRequested.exchange (false))
-        fillFrame (target, builder->floorY);
+        fillFrameWithFloor (target, *builder);
+
+    // The mapping is read once, so every row of the frame uses the same one.
+    mappingOf (target) = builder->getLevelMapping();
 
     // The ring that has just reached position 0 holds the newest FFT-size
     // samples in time order.
@@ -764,13 +776,7 @@ void QvFftProcessor::routeChartType0 (Frame& frame, Frame& fftInputs) noexcept
     if (builder == nullptr || fft == nullptr || bufferSetLayout == nullptr || (int) window.size() != currentFftSize)
         return;
 
-    QvFftSpectrumRouting::LevelMapping mapping;
-    mapping.chartY      = builder->chartY.load (std::memory_order_relaxed);
-    mapping.chartHeight = builder->chartHeight.load (std::memory_order_relaxed);
-    mapping.floorY      = builder->floorY.load (std::memory_order_relaxed);
-    mapping.bottomDb    = builder->bottomDb.load (std::memory_order_relaxed);
-    mapping.topDb       = builder->topDb.load (std::memory_order_relaxed);
-
+    const auto& mapping = mappingOf (frame);
     const auto& layouts = bufferSetLayout->layouts;
     const auto numSets = jmin ((int) layouts.size(), (int) frame.size(), (int) fftInputs.size());
 
@@ -829,17 +835,38 @@ void QvFftProcessor::clearGuiStorage()
     if (builder == nullptr)
         return;
 
-    const auto floor = builder->floorY.load();
-    fillFrame (*guiFrame, floor);
+    fillFrameWithFloor (*guiFrame, *builder);
 
     // The worker leaves the other frame alone while it is idle and while a
     // published frame waits to be taken; otherwise it may be filling it now.
     auto& other = guiFrame == &frameA ? frameB : frameA;
 
     if (isWorkerIdle() || ! frameRequested)
-        fillFrame (other, floor);
+        fillFrameWithFloor (other, *builder);
     else
         frameClearRequested = true;
+}
+
+void QvFftProcessor::remapGuiFrame() noexcept
+{
+    auto* builder = chartBuilder.load();
+
+    if (builder == nullptr)
+        return;
+
+    auto& held = mappingOf (*guiFrame);
+    const auto current = builder->getLevelMapping();
+
+    if (held == current)
+        return;
+
+    // Channel 0's first FFT size / 2 values are the rows the consumer draws.
+    for (auto& set : *guiFrame)
+        if (set.getNumChannels() > 0)
+            QvFftSpectrumRouting::remapRows (set.getWritePointer (0), jmin (currentFftSize / 2, set.getNumSamples()),
+                                             held, current);
+
+    held = current;
 }
 
 void QvFftProcessor::clearFftStorage()

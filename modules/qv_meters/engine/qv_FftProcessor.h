@@ -120,6 +120,13 @@ public:
     /** The frame the screen side holds (message thread). */
     Frame& getGuiFrame() noexcept               { return *guiFrame; }
 
+    /** Refresh pump: when the consumer's level mapping has changed since the
+        rows of the frame it holds were computed (a new level range, tilt or
+        height), moves them to the rows of the same levels under the current
+        mapping, so a frame computed just before a change draws at its true
+        levels. */
+    void remapGuiFrame() noexcept;
+
     /** Kept for the refresh pump's stall rule: refreshes in a row without a new
         frame, and whether frames arrived since the last clear. */
     int guiStallCount = 0;
@@ -163,6 +170,9 @@ public:
 
     /** The applied sample rate in Hz. */
     double getSampleRate() const noexcept       { return sampleRate; }
+
+    /** The largest host block in samples given to the last prepare (0 before). */
+    int getBlockSize() const noexcept           { return preparedBlockSize.load(); }
 
     /** Samples waiting in the queue for the worker. */
     int getNumQueuedSamples() const noexcept;
@@ -211,7 +221,8 @@ private:
     void prepareBuilder (QvFftFrameConsumer&);
 
     void resetFftStorage (bool queueIsIdle) noexcept;
-    void fillFrame (Frame&, float row) noexcept;
+    void fillFrameWithFloor (Frame&, const QvFftFrameConsumer&) noexcept;
+    QvFftSpectrumRouting::LevelMapping& mappingOf (const Frame&) noexcept;
     void consumeHop() noexcept;
     void computeFrame() noexcept;
     void maintainPlots();
@@ -246,6 +257,7 @@ private:
     Frame frameA, frameB;
     std::atomic<Frame*> publishedFrame { &frameA };
     Frame* guiFrame = &frameB;              // message thread only
+    QvFftSpectrumRouting::LevelMapping mappingOfFrameA, mappingOfFrameB;    // what each frame's rows were computed with
     std::vector<int> ringWritePositions;
 
     int hopSize = 0;
@@ -263,6 +275,7 @@ private:
 
     WaitableEvent dataEvent, resumeEvent;   // the worker's sleeps: idle, paused
     double sampleRate = 44100.0;
+    std::atomic<int> preparedBlockSize { 0 };
 
     std::atomic<bool> plotsDirty { false };
     std::vector<std::unique_ptr<PlotSlot>> plotSlots;

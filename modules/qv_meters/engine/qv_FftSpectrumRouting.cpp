@@ -43,6 +43,34 @@ void QvFftSpectrumRouting::channelRows (float* workspace, const float* samples, 
     QvVectorOps::clampBelow (workspace, mapping.floorY, numBins);
 }
 
+void QvFftSpectrumRouting::remapRows (float* rows, int num, const LevelMapping& from, const LevelMapping& to) noexcept
+{
+    const auto fromSpan = from.topDb - from.bottomDb;
+    const auto toSpan = to.topDb - to.bottomDb;
+
+    // A mapping without a range holds nothing but the floor.
+    if (! (fromSpan > 0.0f && from.chartHeight > 0.0f && toSpan > 0.0f && to.chartHeight > 0.0f)
+        || ! std::isfinite (fromSpan) || ! std::isfinite (toSpan))
+    {
+        QvVectorOps::fill (rows, to.floorY, num);
+        return;
+    }
+
+    // Both mappings are linear in dB: row' = (row - fromOffset) * scale + toOffset.
+    const auto fromRowsPerDb = -from.chartHeight / fromSpan;
+    const auto toRowsPerDb = -to.chartHeight / toSpan;
+    const auto fromOffset = from.chartY + from.chartHeight - from.bottomDb * fromRowsPerDb;
+    const auto toOffset = to.chartY + to.chartHeight - to.bottomDb * toRowsPerDb;
+    const auto scale = toRowsPerDb / fromRowsPerDb;
+
+    for (int i = 0; i < num; ++i)
+    {
+        const auto row = rows[i];
+        rows[i] = row >= from.floorY ? to.floorY
+                                     : jmin (to.floorY, (row - fromOffset) * scale + toOffset);
+    }
+}
+
 void QvFftSpectrumRouting::setRows (AudioBuffer<float>& frameSet, const AudioBuffer<float>& fftInput, int numChannels,
                                     const dsp::FFT& fft, const float* scaledWindow,
                                     const QvFilterSpectralPlot* plot, const LevelMapping& mapping) noexcept

@@ -20,7 +20,21 @@ struct QvFftSpectrumRouting
         float floorY = 0.0f;        ///< lowest row a level may take, pixels
         float bottomDb = -90.0f;    ///< level on the bottom edge, dB
         float topDb = 0.0f;         ///< level on the top edge, dB
+
+        bool operator== (const LevelMapping& other) const noexcept
+        {
+            return chartY == other.chartY && chartHeight == other.chartHeight && floorY == other.floorY
+                && bottomDb == other.bottomDb && topDb == other.topDb;
+        }
+
+        bool operator!= (const LevelMapping& other) const noexcept  { return ! operator== (other); }
     };
+
+    /** Moves num rows computed with the mapping `from` to the rows of the same
+        levels under `to`, so that a curve keeps its levels when the chart's
+        range changes. A row on from's floor (a level below its range) goes to
+        to's floor; no row goes below to's floor. */
+    static void remapRows (float* rows, int num, const LevelMapping& from, const LevelMapping& to) noexcept;
 
     /** One channel: workspace receives, in its first fftSize / 2 values, the
         screen row of every FFT bin from bin 0.

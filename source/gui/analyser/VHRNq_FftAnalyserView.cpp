@@ -14,6 +14,20 @@ namespace
 
     /** Refreshes in a row without a new frame after which the curves are let fall. */
     constexpr int stallLimit = 11;
+
+    /** The time frames may take before their stop counts as a stall, in ms: two
+        hops and one host block. Frames come a hop apart, and a host block
+        brings several hops at once, so on a fast display or with large blocks
+        twelve refreshes pass between normal frames. */
+    double stallTimeMs (const juce::QvFftProcessor& engine)
+    {
+        const auto rate = engine.getSampleRate();
+
+        if (! (rate > 0.0))
+            return 0.0;
+
+        return (2.0 * engine.getHopSize() + engine.getBlockSize()) * 1000.0 / rate;
+    }
 }
 
 //==============================================================================
@@ -32,6 +46,14 @@ VHRNq_FftAnalyserView::VHRNq_FftAnalyserView (HRNqPluginInstance& instance, HRNq
     chartBuilder.setFrequencyRange (10.0f, 35000.0f);
     ruler.setFrequencyRange (10.0f, 35000.0f);
     chartBuilder.engine.setChartType (0);
+
+    // The engine's first prepare gives every buffer set a blank plot: a unit
+    // connected before it gets its correction now.
+    chartBuilder.onPrepareToDraw = [this]
+    {
+        if (pumping && (bool) paramsManager->getNonAutomatableParamValue (isConnected))
+            installInputPlot (true);
+    };
 
     setOpaque (true);
 
@@ -209,14 +231,19 @@ bool VHRNq_FftAnalyserView::refreshFromEngine()
     }
 
     const auto taken = engine.takePublishedFrame();
+    const auto now = chartBuilder.getTimeMs();
 
-    if (! taken && engine.guiFramesFlowing)
+    if (taken)
+    {
+        lastFrameMs = now;
+    }
+    else if (engine.guiFramesFlowing)
     {
         if (engine.guiStallCount < stallLimit)
         {
             ++engine.guiStallCount;
         }
-        else
+        else if (now - lastFrameMs > stallTimeMs (engine))
         {
             // Frames stopped (the host stopped playing): the worker drops its
             // stale samples when it next runs; the frame held here goes to the floor.
@@ -225,6 +252,9 @@ bool VHRNq_FftAnalyserView::refreshFromEngine()
             engine.clearGuiStorage();
         }
     }
+
+    // A frame computed before a change of range is drawn at its true levels.
+    engine.remapGuiFrame();
 
     if (chartBuilder.drawFunction != nullptr)
         chartBuilder.drawFunction (engine.getGuiFrame());

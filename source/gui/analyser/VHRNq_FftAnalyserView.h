@@ -15,8 +15,9 @@ class HRNqParamsManager;
     its chart builder. While the analyser is on, a display-refresh pump takes
     one frame per refresh from the engine (asking for the next), moves the
     curves by their fall rule even without a new frame, and, when frames stop
-    coming for twelve refreshes, asks the engine to drop its stale samples and
-    lets the curves fall to the floor once.
+    coming for twelve refreshes and longer than two hops and a host block, asks
+    the engine to drop its stale samples and lets the curves fall to the floor
+    once.
 
     Message thread only; the engine's worker sees only the engine's atomics
     and the builder's level mapping.
@@ -74,6 +75,7 @@ private:
     juce::Image background;         // fill and grid at the screen's pixel density
     bool pumping = false;
     float zoomDb = -90.0f;
+    double lastFrameMs = 0.0;       // builder's clock when the last frame was taken
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VHRNq_FftAnalyserView)
 };

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "EditorHarness.h"
+#include "FakeClock.h"
 #include "MessageLoop.h"
+#include "analysis/VHRNq_FilterSpectralPlot.h"
 
 using namespace ParamData;
 
@@ -10,24 +12,32 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
-/** The window (off the desktop, so this test is the display's refresh) on a
-    prepared processor whose audio this thread plays. */
-struct AnalyserView : ::testing::Test
+/** The window (off the desktop, so this test is the display's refresh, timed
+    by a clock the test moves) on a processor whose audio this thread plays. */
+struct AnalyserWindow : ::testing::Test
 {
-    AnalyserView()
+    AnalyserWindow()
     {
-        harness.processor().prepareToPlay (sampleRate, blockSize);
+        builder().setTimeSource (clock.source());
         harness.setValue (analyserHeight, 2);
         harness.setValue (analyserResolution, 10);      // FFT 8192
         harness.setValue (analyserOnOff, true);
-        settle();
     }
 
-    ~AnalyserView() override    { harness.closeWindow(); }
+    ~AnalyserWindow() override  { harness.closeWindow(); }
 
     VHRNq_FftAnalyserView& view()           { return harness.editor().chartView.analyserView; }
     juce::QvFftProcessor& engine()          { return harness.processor().getFftProcessor(); }
     juce::QvFftChartBuilder& builder()      { return view().chartBuilder; }
+
+    /** Prepares the processor as a host does and waits until the engine has
+        carried out every pending setting. */
+    bool prepare (double rate, int block)
+    {
+        harness.processor().prepareToPlay (rate, block);
+        hostBlockSize = block;
+        return settle();
+    }
 
     /** Waits until the engine has carried out every pending setting. */
     bool settle()
@@ -35,26 +45,40 @@ struct AnalyserView : ::testing::Test
         return qvtest::pumpUntil ([this] { view().refreshFromEngine(); return ! engine().isPauseRequested(); }, 5000);
     }
 
-    /** Plays numSamples of a stereo signal through the processor, as the host does. */
+    /** One display refresh, 1 / hz after the previous one; true when it took a new frame. */
+    bool refresh (double hz = 60.0)
+    {
+        clock.advance (1000.0 / hz);
+        return view().refreshFromEngine();
+    }
+
+    /** Plays numSamples of a stereo signal through the processor in host
+        blocks, as the host does. */
     void play (const std::function<float (long)>& signal, int numSamples)
     {
-        juce::AudioBuffer<float> block (2, blockSize);
+        juce::AudioBuffer<float> block (2, hostBlockSize);
         juce::MidiBuffer midi;
 
-        for (int done = 0; done < numSamples; done += blockSize)
+        for (int done = 0; done < numSamples; done += hostBlockSize)
         {
             for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < blockSize; ++i)
+                for (int i = 0; i < hostBlockSize; ++i)
                     block.setSample (c, i, signal (position + i));
 
             harness.processor().processBlock (block, midi);
-            position += blockSize;
+            position += hostBlockSize;
         }
     }
 
-    /** Plays the signal and refreshes the view at the display's rate until it
-        has drawn `frames` new frames; the audio keeps coming while it waits, as
-        it does while a host plays. */
+    /** Waits until the worker has consumed every complete hop, publishing a
+        frame of the first one when the view has asked for one. */
+    bool drain()
+    {
+        return qvtest::waitUntil ([this] { return engine().getNumQueuedSamples() < engine().getHopSize(); }, 5000);
+    }
+
+    /** Plays the signal a hop at a time and refreshes the view until it has
+        drawn `frames` new frames. */
     bool drawFrames (const std::function<float (long)>& signal, int frames)
     {
         play (signal, engine().getFftSize() - engine().getHopSize());
@@ -62,22 +86,19 @@ struct AnalyserView : ::testing::Test
         for (int f = 0; f < frames; ++f)
         {
             play (signal, engine().getHopSize());
-            bool drawn = false;
 
-            for (int refresh = 1; refresh <= 300 && ! drawn; ++refresh)
-            {
-                qvtest::pumpMessages (16);
-                drawn = view().refreshFromEngine();
-
-                if (refresh % 6 == 0)
-                    play (signal, engine().getHopSize());
-            }
-
-            if (! drawn)
+            if (! drain() || ! qvtest::pumpUntil ([this] { return refresh(); }, 5000))
                 return false;
         }
 
         return true;
+    }
+
+    /** The level of the input curve's highest point on the view's scale, dB. */
+    float inputPeakDb()
+    {
+        const auto top = builder().paths[0].getBounds().getY();
+        return builder().bottomDb.load() * top / (float) view().getHeight();
     }
 
     /** The highest point of the input curve: its column and its row. */
@@ -97,8 +118,16 @@ struct AnalyserView : ::testing::Test
         return { (first + last) / 2.0f, top };
     }
 
+    qvtest::FakeClock clock { 1000.0 };
     qvtest::EditorHarness harness { false };
+    int hostBlockSize = blockSize;
     long position = 0;
+};
+
+/** The window on a processor prepared at 48 kHz with blocks of 512. */
+struct AnalyserView : AnalyserWindow
+{
+    AnalyserView()  { prepare (sampleRate, blockSize); }
 };
 
 /** A sine in the middle of FFT bin `bin` of an 8192-point transform at 48 kHz. */
@@ -188,45 +217,114 @@ TEST_F (AnalyserView, SwitchingOffStopsThePumpAndTheWorkerAndOnAgainRestartsThem
     EXPECT_TRUE (engine().isWorkerRunning());
 }
 
-TEST_F (AnalyserView, WhenFramesStopTheTwelfthRefreshHasTheEngineDropItsStaleSamplesOnce)
+TEST_F (AnalyserView, WhenFramesStopTheCurvesFallOnceAfterTwelveRefreshesAndTwoHopsAndABlock)
 {
-    ASSERT_TRUE (drawFrames (sine (0.5, 171), 5));
+    // 48 kHz, FFT 8192 in 2 rings (hops of 4096), blocks of 512: (2 x 4096 + 512) / 48 kHz = 181.3 ms.
+    struct Row { double hz; int clearingRefresh; };
 
-    // Whatever the worker still had to publish is taken; less than a hop waits in the queue.
-    ASSERT_TRUE (qvtest::pumpUntil ([this] { return engine().getNumQueuedSamples() < engine().getHopSize(); }, 3000));
-    qvtest::pumpMessages (50);
-    const auto firstStalled = view().refreshFromEngine() ? 1 : 2;
-
-    if (engine().getNumQueuedSamples() == 0)
-        play (sine (0.5, 171), blockSize);
-
-    ASSERT_GT (engine().getNumQueuedSamples(), 0);
-
-    const auto floorRow = builder().floorY.load();
-    const auto frameOnFloor = [&]
+    for (auto row : { Row { 60.0, 12 }, Row { 30.0, 12 }, Row { 144.0, 27 } })
     {
-        const auto* rows = engine().getGuiFrame()[0].getReadPointer (0);
-        return std::all_of (rows, rows + 4096, [&] (float r) { return r == floorRow; });
-    };
+        SCOPED_TRACE (::testing::Message() << row.hz << " Hz");
+        ASSERT_TRUE (drawFrames (sine (0.5, 171), 5));
 
-    for (int refresh = firstStalled; refresh <= 11; ++refresh)
-    {
-        EXPECT_FALSE (view().refreshFromEngine());
-        EXPECT_TRUE (engine().guiFramesFlowing) << refresh;
+        // One more hop, whose frame this refresh takes; then the host stops
+        // with part of a hop queued, so no frame follows.
+        play (sine (0.5, 171), engine().getHopSize());
+        ASSERT_TRUE (drain());
+        ASSERT_TRUE (refresh (row.hz));
+
+        if (engine().getNumQueuedSamples() == 0)
+            play (sine (0.5, 171), blockSize);
+
+        ASSERT_GT (engine().getNumQueuedSamples(), 0);
+        ASSERT_LT (engine().getNumQueuedSamples(), engine().getHopSize());
+
+        const auto floorRow = builder().floorY.load();
+        const auto frameOnFloor = [&]
+        {
+            const auto* rows = engine().getGuiFrame()[0].getReadPointer (0);
+            return std::all_of (rows, rows + 4096, [&] (float r) { return r == floorRow; });
+        };
+
+        for (int n = 1; n < row.clearingRefresh; ++n)
+        {
+            EXPECT_FALSE (refresh (row.hz));
+            EXPECT_TRUE (engine().guiFramesFlowing) << "refresh " << n;
+        }
+
+        EXPECT_FALSE (frameOnFloor());
+        refresh (row.hz);
+        EXPECT_FALSE (engine().guiFramesFlowing) << "refresh " << row.clearingRefresh;
+        EXPECT_TRUE (frameOnFloor());
+
+        // The queue belongs to the worker, which empties it when it next runs.
+        EXPECT_TRUE (qvtest::waitUntil ([this] { return engine().getNumQueuedSamples() == 0; }, 5000));
+
+        for (int n = 0; n < 60; ++n)
+            refresh (row.hz);
+
+        EXPECT_FALSE (engine().guiFramesFlowing) << "cleared once until frames come again";
     }
+}
 
-    EXPECT_FALSE (frameOnFloor());
-    view().refreshFromEngine();
-    EXPECT_FALSE (engine().guiFramesFlowing);
-    EXPECT_TRUE (frameOnFloor());
+TEST_F (AnalyserWindow, ASteadySineReadsItsLevelBetweenFramesOnFastDisplaysAndWithLargeBlocks)
+{
+    // Frames come a hop apart (85 to 93 ms here), or a host block apart when a
+    // block holds several hops: more than twelve refreshes of these displays.
+    struct Row { double rate; int block; double hz; };
 
-    // The queue belongs to the worker, which empties it when it next runs.
-    EXPECT_TRUE (qvtest::pumpUntil ([this] { return engine().getNumQueuedSamples() == 0; }, 3000));
+    for (auto row : { Row { 44100.0, 512, 144.0 }, Row { 48000.0, 16384, 60.0 } })
+    {
+        SCOPED_TRACE (::testing::Message() << row.rate << " Hz, blocks of " << row.block << ", " << row.hz << " Hz display");
+        ASSERT_TRUE (prepare (row.rate, row.block));
+        ASSERT_EQ (engine().getFftSize(), 8192);
 
-    for (int refresh = 0; refresh < 30; ++refresh)
-        view().refreshFromEngine();
+        // A sine of -6.02 dB in the middle of bin 171, played in real time as
+        // the display refreshes: a block once its time has come.
+        const auto tone = [&] (long i) { return (float) (0.5 * std::sin (juce::MathConstants<double>::twoPi * 171.0 * (double) i / 8192.0)); };
+        const auto blockMs = 1000.0 * row.block / row.rate;
+        double playedMs = 0.0, worstDb = 0.0;
+        int framesTaken = 0;
 
-    EXPECT_FALSE (engine().guiFramesFlowing) << "cleared once until frames come again";
+        for (int n = 1; n <= juce::roundToInt (3.0 * row.hz); ++n)
+        {
+            const auto nowMs = 1000.0 * n / row.hz;
+
+            for (; playedMs + blockMs <= nowMs; playedMs += blockMs)
+                play (tone, row.block);
+
+            ASSERT_TRUE (drain());
+            framesTaken += refresh (row.hz) ? 1 : 0;
+
+            if (nowMs >= 1000.0)    // once the curve has risen
+                worstDb = juce::jmax (worstDb, std::abs (inputPeakDb() + 6.02));
+        }
+
+        EXPECT_GT (framesTaken, 5);
+        EXPECT_LT (worstDb, 0.3) << "the curve sagged between frames";
+        EXPECT_TRUE (engine().guiFramesFlowing);
+    }
+}
+
+TEST_F (AnalyserView, HeldPeaksKeepTheirLevelWhenTheZoomChanges)
+{
+    const auto minus30dB = sine (std::pow (10.0, -30.0 / 20.0), 171);
+    struct Row { double from, to; bool keepPlaying; };
+
+    for (auto row : { Row { -90.0, -60.0, false }, Row { -90.0, -60.0, true }, Row { -60.0, -120.0, false },
+                      Row { -60.0, -120.0, true } })
+    {
+        SCOPED_TRACE (::testing::Message() << row.from << " to " << row.to << (row.keepPlaying ? " dB, playing on" : " dB, then silence"));
+        harness.setValue (analyserFreeze, false);
+        harness.setValue (analyserZoom, row.from);
+        ASSERT_TRUE (drawFrames (minus30dB, 20));
+        EXPECT_NEAR (inputPeakDb(), -30.0f, 0.3f);
+
+        harness.setValue (analyserFreeze, true);
+        harness.setValue (analyserZoom, row.to);
+        ASSERT_TRUE (drawFrames (row.keepPlaying ? minus30dB : silence, 5));
+        EXPECT_NEAR (inputPeakDb(), -30.0f, 0.3f);
+    }
 }
 
 TEST_F (AnalyserView, StoredSettingsOfAnyValueGiveADrawableScale)
@@ -279,7 +377,7 @@ TEST_F (AnalyserView, AZoomOfZeroInTheHostsStateShowsTheNarrowestRange)
     juce::MemoryOutputStream state;
     tree.writeToStream (state);
     harness.processor().setStateInformation (state.getData(), (int) state.getDataSize());
-    qvtest::pumpMessages (50);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
 
     // The host state's reader may already have limited it; the chart must show a range either way.
     EXPECT_LE ((double) harness.registry().getNonAutomatableParamValue (analyserZoom), -30.0);
@@ -332,6 +430,29 @@ TEST_F (AnalyserView, LeftAndBottomEdgesFadeIntoTheBackground)
         EXPECT_NEAR (actual.getGreen(), expected.getGreen(), 2) << probe.where;
         EXPECT_NEAR (actual.getBlue(), expected.getBlue(), 2) << probe.where;
     }
+}
+
+TEST_F (AnalyserWindow, AUnitConnectedBeforeTheFirstPrepareCorrectsTheInputOnceAudioStarts)
+{
+    // The window is open and the unit connected before the host prepares.
+    auto& registry = harness.registry();
+    registry.setParamValue (nullptr, engage, 1.0f);
+    registry.setParamValue (nullptr, gain, 6.0f);
+    harness.setValue (isConnected, true);
+
+    ASSERT_TRUE (prepare (sampleRate, blockSize));
+    EXPECT_TRUE (engine().hasRealFilterPlot (0));
+
+    // The unit's correction at the sine's bin, as a plot of its own computes it.
+    constexpr int bin = 171;
+    VHRNq_FilterSpectralPlot reference (registry);
+    reference.prepareToPlot (sampleRate, 8192, 2);
+    reference.recalculatePlotGraph (reference.magnitudes, reference.frequencies);
+    const auto correctionDb = static_cast<const float*> (reference.magnitudes[0].getData())[bin];
+    ASSERT_LT (correctionDb, -3.0f) << "GAIN +6 dB lowers the corrected input";
+
+    ASSERT_TRUE (drawFrames (sine (0.5, bin), 30));
+    EXPECT_NEAR (inputPeakDb(), -6.02f + correctionDb, 0.3f);
 }
 
 //==============================================================================
