@@ -31,7 +31,8 @@ struct KnobWindow : juce::Component
         resolution.setSliderBounds (300, 80, 75, 75);
         addToDesktop (0);
         setVisible (true);
-        qvtest::pumpMessages (30);
+        qvtest::pumpUntil ([this] { return isShowing(); }, 5000);
+        qvtest::deliverPostedMessages();
     }
 
     ~KnobWindow() override  { removeFromDesktop(); }
@@ -115,7 +116,7 @@ TEST_F (AnalyserKnob, MouseActionsSetTheValuesOfTheirRows)
         auto& knob = row.onSpeed ? window.speed : window.resolution;
         knob.setValue (row.start, juce::dontSendNotification);
         row.action (ui, knob);
-        qvtest::pumpMessages (20);      // reset and dot clicks report asynchronously
+        ASSERT_TRUE (qvtest::deliverPostedMessages());     // reset and dot clicks report asynchronously
         EXPECT_NEAR (knob.getValue(), row.expected, 1e-9) << row.name;
     }
 }
@@ -162,13 +163,13 @@ TEST_F (AnalyserKnob, ReadOutShowsWhileHoveredAndTypedTextThatIsNoNumberIsShownA
         ui.doubleClick (knob, qvtest::UiDriver::centreOf (knob));
         ASSERT_TRUE (knob.valueLabel.isBeingEdited());
         ui.typeAndReturn (typed);
-        qvtest::pumpMessages (20);
+        ASSERT_TRUE (qvtest::deliverPostedMessages());
         EXPECT_EQ (knob.valueLabel.getText(), "0.40") << typed;
     }
 
     ui.doubleClick (knob, qvtest::UiDriver::centreOf (knob));
     ui.typeAndReturn ("0.6");
-    qvtest::pumpMessages (20);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
     EXPECT_EQ (window.log, (std::vector<std::string> { "0.60" }));
 
     ui.move (window, { 5.0f, 250.0f });

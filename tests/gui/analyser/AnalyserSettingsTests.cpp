@@ -21,14 +21,15 @@ struct SettingsWindow : ::testing::Test
     ~SettingsWindow() override
     {
         delete window.getComponent();
-        qvtest::pumpMessages (10);
+        qvtest::deliverPostedMessages();
     }
 
     void open()
     {
         window = new HRN_FFT_SettingsWindow (registry);
         window->setVisible (true);
-        qvtest::pumpMessages (30);
+        qvtest::pumpUntil ([this] { return window != nullptr && window->isShowing(); }, 5000);
+        qvtest::deliverPostedMessages();
         ui = std::make_unique<qvtest::UiDriver> (*window);
     }
 
@@ -134,7 +135,7 @@ TEST_F (SettingsWindow, EveryControlWritesItsAnalyserValue)
 
         qvtest::RegistryRecorder recorder (registry, {}, analyserIds);
         row.action (*ui, settings());
-        qvtest::pumpMessages (20);      // dots, reset clicks and typed values report asynchronously
+        ASSERT_TRUE (qvtest::deliverPostedMessages());     // dots, reset clicks and typed values report asynchronously
 
         EXPECT_EQ (recorder.log, row.expected) << row.name;
     }
@@ -155,7 +156,7 @@ TEST_F (SettingsWindow, OpeningShowsTheStoredValuesWithoutWritingThemBack)
 
     qvtest::RegistryRecorder recorder (registry, {}, analyserIds);
     open();
-    qvtest::pumpMessages (50);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
 
     EXPECT_EQ (recorder.log, Log {});
 
@@ -177,7 +178,7 @@ TEST_F (SettingsWindow, OpeningShowsTheStoredValuesWithoutWritingThemBack)
     set (analyserSpeed, 0.3);
     set (analyserChannel, 0);
     set (analyserSlope, std::numeric_limits<double>::quiet_NaN());
-    qvtest::pumpMessages (20);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
     EXPECT_EQ (recorder.log, (Log { "na 26 0.3", "na 31 0", "na 27 nan" }));
     EXPECT_EQ (c.speedKnob.valueLabel.getText(), "30%");
     EXPECT_TRUE (c.inputButton.getToggleState());
@@ -244,8 +245,8 @@ TEST_F (SettingsWindow, EscapeClosesTheWindowAfterItsCallbackHasReturned)
     EXPECT_FALSE (window->isVisible());
 
     window->closeButtonPressed();      // a second close before it has gone counts once
-    qvtest::pumpUntil ([this] { return window == nullptr; }, 500);
-    EXPECT_EQ (window, nullptr);
+    EXPECT_TRUE (qvtest::pumpUntil ([this] { return window == nullptr; }, 5000));
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
     EXPECT_EQ (calls, 1);
 }
 
@@ -258,7 +259,7 @@ TEST_F (SettingsWindow, ACallbackThatDeletesTheWindowItselfIsSafe)
     window->onCloseButtonClick = [&] { ++calls; delete window.getComponent(); };
 
     window->closeButtonPressed();
-    qvtest::pumpMessages (30);
+    ASSERT_TRUE (qvtest::deliverPostedMessages());     // the window's own deferred delete finds it gone
 
     EXPECT_EQ (window, nullptr);
     EXPECT_EQ (calls, 1);
