@@ -223,12 +223,12 @@ bool VHRNq_FftAnalyserView::refreshFromEngine()
 {
     auto& engine = chartBuilder.engine;
 
-    // While the engine reconfigures nothing of it may be touched.
+    refreshArea.clear();
+
+    // While the engine reconfigures nothing of it may be touched, and the
+    // curves stay as they are.
     if (engine.acknowledgeGuiPause())
-    {
-        repaint();
         return false;
-    }
 
     const auto taken = engine.takePublishedFrame();
     const auto now = chartBuilder.getTimeMs();
@@ -259,7 +259,16 @@ bool VHRNq_FftAnalyserView::refreshFromEngine()
     if (chartBuilder.drawFunction != nullptr)
         chartBuilder.drawFunction (engine.getGuiFrame());
 
-    repaint();
+    // Only what moved is painted again; before the first paint the pixel
+    // density is not known yet.
+    if (canvas.getDensity() > 0.0f)
+        refreshArea = updateCanvas (canvas.getDensity());
+    else
+        refreshArea = getLocalBounds();
+
+    for (const auto& area : refreshArea)
+        repaint (area);
+
     return taken;
 }
 
@@ -301,6 +310,8 @@ void VHRNq_FftAnalyserView::resized()
     ruler.linesDirty = true;
     ruler.specialDirty = true;
     ruler.cursorDirty = true;
+
+    canvas.invalidateLayers();
 }
 
 void VHRNq_FftAnalyserView::renderReadoutBackground (juce::Image& target, juce::Rectangle<float> box)
@@ -329,69 +340,15 @@ void VHRNq_FftAnalyserView::renderReadoutBackground (juce::Image& target, juce::
     g.drawImageTransformed (big, juce::AffineTransform::scale (0.5f));
 }
 
-void VHRNq_FftAnalyserView::paintBackground (juce::Graphics& g)
+void VHRNq_FftAnalyserView::paintUnderSpectra (juce::Graphics& g)
 {
-    // The plain fill and the grid change only with the size and the ranges: they
-    // are rendered once at the screen's pixel density and then copied.
-    const auto density = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto w = juce::jmax (1, juce::roundToInt ((float) getWidth() * density));
-    const auto h = juce::jmax (1, juce::roundToInt ((float) getHeight() * density));
-
-    if (ruler.linesDirty || background.getWidth() != w || background.getHeight() != h)
-    {
-        if (background.getWidth() != w || background.getHeight() != h)
-            background = juce::Image (juce::Image::RGB, w, h, false);
-
-        juce::Graphics bg (background);
-        bg.addTransform (juce::AffineTransform::scale ((float) w / (float) juce::jmax (1, getWidth()),
-                                                       (float) h / (float) juce::jmax (1, getHeight())));
-        bg.fillAll (juce::Colour (0xff0f0a0f));
-        ruler.drawRullerOnlyLines (bg);
-    }
-
-    g.drawImageTransformed (background, juce::AffineTransform::scale ((float) getWidth() / (float) w,
-                                                                      (float) getHeight() / (float) h));
+    g.fillAll (juce::Colour (0xff0f0a0f));
+    ruler.drawRullerOnlyLines (g);
 }
 
-void VHRNq_FftAnalyserView::paintFade (juce::Graphics& g, juce::Rectangle<int> strip, bool alongX, bool fromFarSide)
-{
-    // A linear fade from the edge colour to transparent, one solid line of
-    // pixels at a time: the same colours a gradient gives at the pixel
-    // centres, for a fraction of the cost.
-    const auto length = alongX ? strip.getWidth() : strip.getHeight();
-
-    for (int i = 0; i < length; ++i)
-    {
-        const auto fromEdge = fromFarSide ? length - 1 - i : i;
-        g.setColour (edgeColour.withMultipliedAlpha (1.0f - ((float) fromEdge + 0.5f) / (float) length));
-
-        if (alongX)
-            g.fillRect (strip.getX() + i, strip.getY(), 1, strip.getHeight());
-        else
-            g.fillRect (strip.getX(), strip.getY() + i, strip.getWidth(), 1);
-    }
-}
-
-void VHRNq_FftAnalyserView::paint (juce::Graphics& g)
+void VHRNq_FftAnalyserView::paintOverSpectra (juce::Graphics& g)
 {
     const auto w = getWidth(), h = getHeight();
-    paintBackground (g);
-
-    for (size_t i = 0; i < chartBuilder.paths.size() && i < 2; ++i)
-    {
-        if (i >= chartBuilder.curveActive.size() || ! chartBuilder.curveActive[i] || chartBuilder.paths[i].isEmpty())
-            continue;
-
-        const auto& path = chartBuilder.paths[i];
-        g.setColour (i == 0 ? inputFillColour : outputFillColour);
-        g.fillPath (path);
-
-        if (i == 1)
-        {
-            g.setColour (outputOutlineColour);
-            g.strokePath (path, juce::PathStrokeType (scale, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
-        }
-    }
 
     // Edge fades in the order left, top, right, bottom: a solid margin at the
     // edge, then the fade towards the inside.
@@ -427,4 +384,61 @@ void VHRNq_FftAnalyserView::paint (juce::Graphics& g)
 
     ruler.drawRullerOnlyText (g);
     ruler.drawRullerOnlySpecial (g);
+}
+
+const juce::RectangleList<int>& VHRNq_FftAnalyserView::updateCanvas (float density)
+{
+    canvas.setGeometry (getWidth(), getHeight(), density);
+
+    // The grid, fades and labels change only with the size and the scales.
+    if (canvas.needsLayers() || ruler.linesDirty || ruler.textDirty || ruler.specialDirty)
+        canvas.paintLayers ([this] (juce::Graphics& g) { paintUnderSpectra (g); },
+                            [this] (juce::Graphics& g) { paintOverSpectra (g); });
+
+    const auto curve = [this] (size_t i) -> const juce::Path*
+    {
+        return i < chartBuilder.paths.size() && i < chartBuilder.curveActive.size() && chartBuilder.curveActive[i]
+                 ? &chartBuilder.paths[i] : nullptr;
+    };
+
+    canvas.setFill (0, curve (0), inputFillColour);
+    canvas.setFill (1, curve (1), outputFillColour);
+    canvas.setOutline (2, curve (1), outputOutlineColour,
+                       juce::PathStrokeType (scale, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+
+    return canvas.update();
+}
+
+void VHRNq_FftAnalyserView::paintFade (juce::Graphics& g, juce::Rectangle<int> strip, bool alongX, bool fromFarSide)
+{
+    // A linear fade from the edge colour to transparent, one solid line of
+    // pixels at a time: the same colours a gradient gives at the pixel
+    // centres, for a fraction of the cost.
+    const auto length = alongX ? strip.getWidth() : strip.getHeight();
+
+    for (int i = 0; i < length; ++i)
+    {
+        const auto fromEdge = fromFarSide ? length - 1 - i : i;
+        g.setColour (edgeColour.withMultipliedAlpha (1.0f - ((float) fromEdge + 0.5f) / (float) length));
+
+        if (alongX)
+            g.fillRect (strip.getX() + i, strip.getY(), 1, strip.getHeight());
+        else
+            g.fillRect (strip.getX(), strip.getY() + i, strip.getWidth(), 1);
+    }
+}
+
+void VHRNq_FftAnalyserView::paint (juce::Graphics& g)
+{
+    // The picture is kept at the screen's pixel density and copied. What
+    // changed outside the area painted now is painted next.
+    const auto clip = g.getClipBounds();
+
+    for (const auto& area : updateCanvas (g.getInternalContext().getPhysicalPixelScaleFactor()))
+        if (! clip.contains (area))
+            repaint (area);
+
+    const auto& picture = canvas.getImage();
+    g.drawImageTransformed (picture, juce::AffineTransform::scale ((float) getWidth() / (float) picture.getWidth(),
+                                                                   (float) getHeight() / (float) picture.getHeight()));
 }

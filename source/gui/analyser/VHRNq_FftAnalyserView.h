@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/analyser/VHRNq_FftRuller.h"
+#include "gui/analyser/VHRNq_SpectrumCanvas.h"
 #include "gui/theme/GuiTheme.h"
 
 class HRNqPluginInstance;
@@ -41,8 +42,12 @@ public:
     void updateVBlankAttachment (bool shouldPump);
 
     /** One display refresh of the pump: takes a frame if one is ready, draws,
-        repaints; true when a new frame was taken. */
+        repaints what changed; true when a new frame was taken. */
     bool refreshFromEngine();
+
+    /** The areas the last refresh repainted: where its curves moved, or the
+        whole view before the first paint. */
+    const juce::RectangleList<int>& getRefreshArea() const noexcept     { return refreshArea; }
 
     /** True while the display-refresh pump exists. */
     bool isPumping() const noexcept     { return pumping; }
@@ -69,10 +74,13 @@ private:
     void switchOnOrOff();
     void applyChannels (int channel);
     void renderReadoutBackground (juce::Image& target, juce::Rectangle<float> box);
-    void paintBackground (juce::Graphics&);
+    void paintUnderSpectra (juce::Graphics&);
+    void paintOverSpectra (juce::Graphics&);
     void paintFade (juce::Graphics&, juce::Rectangle<int> strip, bool alongX, bool fromFarSide);
+    const juce::RectangleList<int>& updateCanvas (float density);
 
-    juce::Image background;         // fill and grid at the screen's pixel density
+    VHRNq_SpectrumCanvas canvas;    // the picture at the screen's pixel density
+    juce::RectangleList<int> refreshArea;
     bool pumping = false;
     float zoomDb = -90.0f;
     double lastFrameMs = 0.0;       // builder's clock when the last frame was taken

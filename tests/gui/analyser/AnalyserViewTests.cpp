@@ -94,13 +94,6 @@ struct AnalyserWindow : ::testing::Test
         return true;
     }
 
-    /** The level of the input curve's highest point on the view's scale, dB. */
-    float inputPeakDb()
-    {
-        const auto top = builder().paths[0].getBounds().getY();
-        return builder().bottomDb.load() * top / (float) view().getHeight();
-    }
-
     /** The highest point of the input curve: its column and its row. */
     juce::Point<float> inputPeak()
     {
@@ -116,6 +109,13 @@ struct AnalyserWindow : ::testing::Test
             }
 
         return { (first + last) / 2.0f, top };
+    }
+
+    /** The level of the input curve's highest point on the view's scale, dB. */
+    float inputPeakDb()
+    {
+        const auto top = builder().paths[0].getBounds().getY();
+        return builder().bottomDb.load() * top / (float) view().getHeight();
     }
 
     qvtest::FakeClock clock { 1000.0 };
@@ -325,6 +325,54 @@ TEST_F (AnalyserView, HeldPeaksKeepTheirLevelWhenTheZoomChanges)
         ASSERT_TRUE (drawFrames (row.keepPlaying ? minus30dB : silence, 5));
         EXPECT_NEAR (inputPeakDb(), -30.0f, 0.3f);
     }
+}
+
+TEST_F (AnalyserView, ARefreshRepaintsWhereTheCurvesMovedAndNothingWhenTheyRest)
+{
+    ASSERT_TRUE (drawFrames (sine (0.5, 171), 10));
+    view().createComponentSnapshot (view().getLocalBounds());     // painted once, as on screen
+
+    // A new level moves the curves around the sine's column, not the whole view.
+    ASSERT_TRUE (drawFrames (sine (0.25, 171), 1));
+    const auto moved = view().getRefreshArea().getBounds();
+    EXPECT_FALSE (moved.isEmpty());
+    EXPECT_TRUE (moved.contains (juce::roundToInt (inputPeak().x), juce::roundToInt (inputPeak().y)));
+    EXPECT_LT (moved.getY(), view().getHeight() / 4);
+
+    const auto before = view().createComponentSnapshot (view().getLocalBounds());
+    refresh();
+    const auto after = view().createComponentSnapshot (view().getLocalBounds());
+    const auto area = view().getRefreshArea();
+
+    for (int y = 0; y < after.getHeight(); ++y)
+        for (int x = 0; x < after.getWidth(); ++x)
+            if (before.getPixelAt (x, y) != after.getPixelAt (x, y))
+                ASSERT_TRUE (area.containsPoint ({ x, y })) << "changed outside the repainted area at " << x << ", " << y;
+
+    // Held: the frozen curves do not move, so nothing is repainted.
+    harness.setValue (analyserFreeze, true);
+    ASSERT_TRUE (drawFrames (silence, 3));
+
+    for (int n = 0; n < 10; ++n)
+    {
+        refresh();
+        EXPECT_TRUE (view().getRefreshArea().isEmpty()) << "held, refresh " << n;
+    }
+
+    // Silence without freeze: once the curves have fallen out of sight, nothing is repainted.
+    harness.setValue (analyserFreeze, false);
+    ASSERT_TRUE (drawFrames (silence, 3));
+
+    for (int n = 0; n < 600 && ! view().getRefreshArea().isEmpty(); ++n)
+        refresh();
+
+    for (int n = 0; n < 10; ++n)
+    {
+        refresh();
+        EXPECT_TRUE (view().getRefreshArea().isEmpty()) << "silent, refresh " << n;
+    }
+
+    EXPECT_GT (builder().paths[0].getBounds().getY(), (float) view().getHeight());
 }
 
 TEST_F (AnalyserView, StoredSettingsOfAnyValueGiveADrawableScale)

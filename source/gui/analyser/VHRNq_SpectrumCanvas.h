@@ -1,0 +1,110 @@
+#pragma once
+
+#include "gui/analyser/VHRNq_ColumnCoverage.h"
+
+/**
+    The analyser view's picture, kept between display refreshes at the
+    screen's pixel density: a layer under the spectra (the plate and the
+    grid), the spectra themselves (paths filled, or outlined, each in one
+    colour, in order), and a layer over them (the edge fades and the labels).
+
+    The layers are painted by the owner through the framework's renderer and
+    change only with the size and the scales. The spectra are rasterised
+    column by column (VHRNq_ColumnCoverage), and each pixel is composed as
+    the renderer would draw it: the layer under, each shape blended with its
+    coverage, the layer over. After a refresh only the pixels where a shape's
+    edge was or is now are composed again, and the owner learns which areas
+    changed, so that it repaints those alone; a spectrum that did not move
+    costs nothing.
+
+    Message thread only.
+*/
+class VHRNq_SpectrumCanvas
+{
+public:
+    /** Paints a layer in the owner's coordinates. */
+    using LayerPainter = std::function<void (juce::Graphics&)>;
+
+    VHRNq_SpectrumCanvas() = default;
+
+    /** The owner's size and the pixels per unit of its coordinates. A change
+        makes the picture new: every pixel is composed at the next update. */
+    void setGeometry (int width, int height, float density);
+
+    /** The pixel density of the picture (0 before the first setGeometry). */
+    float getDensity() const noexcept           { return density; }
+
+    /** True when the layers must be painted before the next update. */
+    bool needsLayers() const noexcept           { return layersNeeded; }
+
+    /** Asks for the layers to be painted again (the owner's scales changed). */
+    void invalidateLayers() noexcept            { layersNeeded = true; }
+
+    /** Paints the layers under and over the spectra; every pixel is composed
+        at the next update. */
+    void paintLayers (const LayerPainter& under, const LayerPainter& over);
+
+    /** Shape index's path (owner's coordinates), filled in the colour; null
+        or an empty path for none. A path or colour unlike the last one is
+        rasterised at the next update. */
+    void setFill (int index, const juce::Path* path, juce::Colour colour);
+
+    /** The same for the outline of the path, stroked as the stroke type says. */
+    void setOutline (int index, const juce::Path* path, juce::Colour colour, const juce::PathStrokeType& stroke);
+
+    /** Composes what changed since the last update and returns the areas, in
+        the owner's coordinates, whose pixels changed. */
+    const juce::RectangleList<int>& update();
+
+    /** The picture, of the owner's size times the density. */
+    const juce::Image& getImage() const noexcept    { return picture; }
+
+    /** The number of shapes a canvas draws. */
+    static constexpr int maxShapes = 3;
+
+private:
+    struct Shape
+    {
+        juce::Path source;                      // the last path given, in the owner's coordinates
+        bool present = false;
+        bool outline = false;
+        juce::PathStrokeType stroke { 1.0f };
+        juce::PixelARGB colour;
+        bool changed = true;                    // to be rasterised at the next update
+
+        juce::Path strokeShape;                 // the outline as a path to fill
+        VHRNq_ColumnCoverage coverage, before;  // now, and before the last rasterisation
+    };
+
+    void setShape (int index, const juce::Path* path, juce::Colour, bool outline, const juce::PathStrokeType&);
+    void rasterise (Shape&);
+    juce::PixelARGB blendShapes (int x, int y, juce::PixelARGB under) const noexcept;
+    void compose (int x, int y, juce::PixelRGB* pictureLine, const juce::PixelARGB* underLine,
+                  const juce::PixelARGB* overLine) const noexcept;
+    void findPlainPixels();
+    void composeAll();
+    void composeChanged (const std::array<bool, maxShapes>& rasterised);
+    void addChangedArea (int left, int right, int top, int bottom);
+    void flushChangedRun();
+
+    int width = 0, height = 0;                  // owner's size
+    int pixelWidth = 0, pixelHeight = 0;
+    float density = 0.0f;
+    juce::AffineTransform toPixels;
+
+    juce::Image under, over, picture;
+
+    // Most pixels show the plate alone under the shapes, with nothing over
+    // them: a bit per pixel says so, and those are composed without reading
+    // the layers.
+    juce::PixelARGB plate;
+    std::vector<juce::uint64> plainPixels;      // row by row, 64 pixels a word
+    int plainWordsPerRow = 0;
+    bool layersNeeded = true, everythingChanged = true;
+    std::array<Shape, maxShapes> shapes;
+
+    juce::RectangleList<int> changedAreas;     // in the owner's coordinates
+    juce::Rectangle<int> changedRun;            // the tiles side by side so far
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VHRNq_SpectrumCanvas)
+};
