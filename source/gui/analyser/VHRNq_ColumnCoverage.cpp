@@ -115,6 +115,13 @@ void VHRNq_ColumnCoverage::addEdge (float x0, float y0, float x1, float y1)
     if (x1 <= 0.0f || x0 >= w)
         return;
 
+    // Most edges lie inside the grid: nothing to cut.
+    if (x0 >= 0.0f && x1 <= w && y0 >= 0.0f && y0 <= h && y1 >= 0.0f && y1 <= h)
+    {
+        addPiece (x0, y0, x1, y1, sign);
+        return;
+    }
+
     const auto slope = (y1 - y0) / (x1 - x0);
 
     if (x0 < 0.0f)
