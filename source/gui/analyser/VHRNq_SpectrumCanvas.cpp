@@ -100,13 +100,11 @@ void VHRNq_SpectrumCanvas::setShape (int index, const juce::Path* path, juce::Co
     shape.stroke = stroke;
     shape.colour = pixel;
     shape.changed = true;
-    shape.source.clear();
 
     if (present)
-    {
-        shape.source.setUsingNonZeroWinding (path->isUsingNonZeroWinding());
-        shape.source.addPath (*path);
-    }
+        shape.source = *path;
+    else
+        shape.source.clear();
 }
 
 void VHRNq_SpectrumCanvas::rasterise (Shape& shape)

@@ -78,9 +78,9 @@ private:
 
     void setShape (int index, const juce::Path* path, juce::Colour, bool outline, const juce::PathStrokeType&);
     void rasterise (Shape&);
-    juce::PixelARGB blendShapes (int x, int y, juce::PixelARGB under) const noexcept;
-    void compose (int x, int y, juce::PixelRGB* pictureLine, const juce::PixelARGB* underLine,
-                  const juce::PixelARGB* overLine) const noexcept;
+    forcedinline juce::PixelARGB blendShapes (int x, int y, juce::PixelARGB under) const noexcept;
+    forcedinline void compose (int x, int y, juce::PixelRGB* pictureLine, const juce::PixelARGB* underLine,
+                               const juce::PixelARGB* overLine) const noexcept;
     void findPlainPixels();
     void composeAll();
     void composeChanged (const std::array<bool, maxShapes>& rasterised);
