@@ -175,7 +175,17 @@ const juce::RectangleList<int>& VHRNq_SpectrumCanvas::update()
     return changedAreas;
 }
 
-juce::PixelARGB VHRNq_SpectrumCanvas::blendShapes (int x, int y, juce::PixelARGB pixel) const noexcept
+juce::uint32 VHRNq_SpectrumCanvas::levelsAt (int x, int y) const noexcept
+{
+    juce::uint32 levels = 0;
+
+    for (size_t i = 0; i < shapes.size(); ++i)
+        levels |= (juce::uint32) shapes[i].coverage.getLevel (x, y) << (8 * i);
+
+    return levels;
+}
+
+juce::PixelARGB VHRNq_SpectrumCanvas::blendShapes (juce::uint32 levels, juce::PixelARGB pixel) const noexcept
 {
     // As the renderer fills: each shape blended with its coverage, a full
     // level with the plain blend as the renderer fills covered runs. The sums
@@ -184,27 +194,35 @@ juce::PixelARGB VHRNq_SpectrumCanvas::blendShapes (int x, int y, juce::PixelARGB
     //
     // Without a branch: a full level blends with 256, which is the plain
     // blend, and an empty one with 0, which leaves the pixel as it is.
-    for (const auto& shape : shapes)
+    for (size_t i = 0; i < shapes.size(); ++i)
     {
-        const auto level = (juce::uint32) shape.coverage.getLevel (x, y);
-        pixel.blend (shape.colour, level + ((level + 1) >> 8));
+        const auto level = (levels >> (8 * i)) & 0xff;
+        pixel.blend (shapes[i].colour, level + ((level + 1) >> 8));
     }
 
     return pixel;
 }
 
 void VHRNq_SpectrumCanvas::compose (int x, int y, juce::PixelRGB* pictureLine, const juce::PixelARGB* underLine,
-                                    const juce::PixelARGB* overLine) const noexcept
+                                    const juce::PixelARGB* overLine, Recent& recent) const noexcept
 {
+    const auto levels = levelsAt (x, y);
     const auto word = plainPixels[(size_t) (y * plainWordsPerRow + (x >> 6))];
 
     if ((word >> (x & 63)) & 1)
     {
-        pictureLine[x].set (blendShapes (x, y, plate));
+        // On the plate alone the colour follows from the levels.
+        if (levels != recent.levels)
+        {
+            recent.levels = levels;
+            recent.colour = blendShapes (levels, plate);
+        }
+
+        pictureLine[x].set (recent.colour);
         return;
     }
 
-    auto pixel = blendShapes (x, y, underLine[x]);
+    auto pixel = blendShapes (levels, underLine[x]);
     const auto& overPixel = overLine[x];
 
     if (overPixel.getAlpha() > 0)
@@ -286,9 +304,10 @@ void VHRNq_SpectrumCanvas::composeAll()
         const auto* u = lines.underLine (y);
         const auto* o = lines.overLine (y);
         auto* p = lines.pictureLine (y);
+        Recent recent;
 
         for (int x = 0; x < pixelWidth; ++x)
-            compose (x, y, p, u, o);
+            compose (x, y, p, u, o, recent);
     }
 }
 
@@ -340,17 +359,15 @@ void VHRNq_SpectrumCanvas::composeChanged (const std::array<bool, maxShapes>& ra
             }
         }
 
-        // Composed again row by row, so that the tile's pixels of a row are
-        // read and written together.
-        for (auto y = top; y < bottom; ++y)
+        // Composed again down each column: the rows between an edge's old and
+        // new place repeat one colour, and the tile's lines stay at hand from
+        // one column to the next.
+        for (int x = left; x < right; ++x)
         {
-            const auto* u = lines.underLine (y);
-            const auto* o = lines.overLine (y);
-            auto* p = lines.pictureLine (y);
+            Recent recent;
 
-            for (int x = left; x < right; ++x)
-                if (y >= firstRows[(size_t) (x - left)] && y < endRows[(size_t) (x - left)])
-                    compose (x, y, p, u, o);
+            for (auto y = firstRows[(size_t) (x - left)]; y < endRows[(size_t) (x - left)]; ++y)
+                compose (x, y, lines.pictureLine (y), lines.underLine (y), lines.overLine (y), recent);
         }
 
         if (top < bottom)

@@ -78,9 +78,17 @@ private:
 
     void setShape (int index, const juce::Path* path, juce::Colour, bool outline, const juce::PathStrokeType&);
     void rasterise (Shape&);
-    forcedinline juce::PixelARGB blendShapes (int x, int y, juce::PixelARGB under) const noexcept;
+    /** The last plain pixel composed: the shapes' levels, one a byte, and its colour. */
+    struct Recent
+    {
+        juce::uint32 levels = 0xffffffff;
+        juce::PixelARGB colour;
+    };
+
+    forcedinline juce::uint32 levelsAt (int x, int y) const noexcept;
+    forcedinline juce::PixelARGB blendShapes (juce::uint32 levels, juce::PixelARGB under) const noexcept;
     forcedinline void compose (int x, int y, juce::PixelRGB* pictureLine, const juce::PixelARGB* underLine,
-                               const juce::PixelARGB* overLine) const noexcept;
+                               const juce::PixelARGB* overLine, Recent&) const noexcept;
     void findPlainPixels();
     void composeAll();
     void composeChanged (const std::array<bool, maxShapes>& rasterised);
