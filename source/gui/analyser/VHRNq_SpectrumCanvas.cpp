@@ -2,8 +2,7 @@
 
 namespace
 {
-    // Pixels are composed again in tiles of this many columns, row by row, and
-    // the changed areas are reported per tile.
+    // The changed areas are reported in tiles of this many columns.
     constexpr int tileWidth = 16;
 }
 
@@ -175,18 +174,31 @@ const juce::RectangleList<int>& VHRNq_SpectrumCanvas::update()
     return changedAreas;
 }
 
-juce::uint32 VHRNq_SpectrumCanvas::levelsAt (int x, int y) const noexcept
+void VHRNq_SpectrumCanvas::composeColumn (int x, int first, int end, const juce::Image::BitmapData& underData,
+                                          const juce::Image::BitmapData& overData,
+                                          const juce::Image::BitmapData& pictureData) const noexcept
 {
-    juce::uint32 levels = 0;
+    if (first >= end)
+        return;
+
+    // The column's levels and colours are held in locals: the compiler would
+    // otherwise read them again after every pixel written.
+    struct ShapeColumn
+    {
+        const juce::uint8* levels;
+        int start, last;
+        juce::PixelARGB colour;
+    };
+
+    std::array<ShapeColumn, maxShapes> columns;
 
     for (size_t i = 0; i < shapes.size(); ++i)
-        levels |= (juce::uint32) shapes[i].coverage.getLevel (x, y) << (8 * i);
+    {
+        const auto& column = shapes[i].coverage.getColumn (x);
+        columns[i] = { shapes[i].coverage.getLevels() + column.base, column.start, column.end - column.start + 1,
+                       shapes[i].colour };
+    }
 
-    return levels;
-}
-
-juce::PixelARGB VHRNq_SpectrumCanvas::blendShapes (juce::uint32 levels, juce::PixelARGB pixel) const noexcept
-{
     // As the renderer fills: each shape blended with its coverage, a full
     // level with the plain blend as the renderer fills covered runs. The sums
     // run in a word; the layer under is opaque, so its colour comes out as a
@@ -194,41 +206,59 @@ juce::PixelARGB VHRNq_SpectrumCanvas::blendShapes (juce::uint32 levels, juce::Pi
     //
     // Without a branch: a full level blends with 256, which is the plain
     // blend, and an empty one with 0, which leaves the pixel as it is.
-    for (size_t i = 0; i < shapes.size(); ++i)
+    const auto blendShapes = [&columns] (juce::uint32 levels, juce::PixelARGB pixel) noexcept
     {
-        const auto level = (levels >> (8 * i)) & 0xff;
-        pixel.blend (shapes[i].colour, level + ((level + 1) >> 8));
-    }
-
-    return pixel;
-}
-
-void VHRNq_SpectrumCanvas::compose (int x, int y, juce::PixelRGB* pictureLine, const juce::PixelARGB* underLine,
-                                    const juce::PixelARGB* overLine, Recent& recent) const noexcept
-{
-    const auto levels = levelsAt (x, y);
-    const auto word = plainPixels[(size_t) (y * plainWordsPerRow + (x >> 6))];
-
-    if ((word >> (x & 63)) & 1)
-    {
-        // On the plate alone the colour follows from the levels.
-        if (levels != recent.levels)
+        for (size_t i = 0; i < columns.size(); ++i)
         {
-            recent.levels = levels;
-            recent.colour = blendShapes (levels, plate);
+            const auto level = (levels >> (8 * i)) & 0xff;
+            pixel.blend (columns[i].colour, level + ((level + 1) >> 8));
         }
 
-        pictureLine[x].set (recent.colour);
-        return;
+        return pixel;
+    };
+
+    const auto* plainBits = plainPixels.data() + (size_t) x * (size_t) plainWordsPerColumn;
+    const auto* onPlate = plateWithFirstShape.data();
+    auto* picturePixel = pictureData.getPixelPointer (x, first);
+    const auto* underPixel = underData.getPixelPointer (x, first);
+    const auto* overPixel = overData.getPixelPointer (x, first);
+
+    for (auto y = first; y < end; ++y, picturePixel += pictureData.lineStride, underPixel += underData.lineStride,
+                                      overPixel += overData.lineStride)
+    {
+        juce::uint32 levels = 0;
+
+        for (size_t i = 0; i < columns.size(); ++i)
+            levels |= (juce::uint32) columns[i].levels[juce::jlimit (0, columns[i].last, y - columns[i].start + 1)] << (8 * i);
+
+        auto& out = *reinterpret_cast<juce::PixelRGB*> (picturePixel);
+
+        if ((plainBits[y >> 6] >> (y & 63)) & 1)
+        {
+            // On the plate alone: the first shape's blend is looked up, and a
+            // shape that does not cover the pixel leaves it as it is.
+            auto pixel = onPlate[levels & 0xff];
+
+            for (size_t i = 1; i < columns.size(); ++i)
+            {
+                const auto level = (levels >> (8 * i)) & 0xff;
+
+                if (level != 0)
+                    pixel.blend (columns[i].colour, level + ((level + 1) >> 8));
+            }
+
+            out.set (pixel);
+            continue;
+        }
+
+        auto pixel = blendShapes (levels, *reinterpret_cast<const juce::PixelARGB*> (underPixel));
+        const auto& overColour = *reinterpret_cast<const juce::PixelARGB*> (overPixel);
+
+        if (overColour.getAlpha() > 0)
+            pixel.blend (overColour);
+
+        out.set (pixel);
     }
-
-    auto pixel = blendShapes (levels, underLine[x]);
-    const auto& overPixel = overLine[x];
-
-    if (overPixel.getAlpha() > 0)
-        pixel.blend (overPixel);
-
-    pictureLine[x].set (pixel);
 }
 
 void VHRNq_SpectrumCanvas::findPlainPixels()
@@ -260,72 +290,57 @@ void VHRNq_SpectrumCanvas::findPlainPixels()
         }
     }
 
-    plainWordsPerRow = (pixelWidth + 63) / 64;
-    plainPixels.assign ((size_t) (plainWordsPerRow * pixelHeight), 0);
+    plainWordsPerColumn = (pixelHeight + 63) / 64;
+    plainPixels.assign ((size_t) pixelWidth * (size_t) plainWordsPerColumn, 0);
 
     for (int y = 0; y < pixelHeight; ++y)
     {
         const auto* u = underLine (y);
         const auto* o = reinterpret_cast<const juce::PixelARGB*> (overData.getLinePointer (y));
-        auto* words = plainPixels.data() + (size_t) (y * plainWordsPerRow);
 
         for (int x = 0; x < pixelWidth; ++x)
             if (u[x].getNativeARGB() == candidate && o[x].getAlpha() == 0)
-                words[x >> 6] |= (juce::uint64) 1 << (x & 63);
+                plainPixels[(size_t) x * (size_t) plainWordsPerColumn + (size_t) (y >> 6)] |= (juce::uint64) 1 << (y & 63);
     }
 }
 
-namespace
+void VHRNq_SpectrumCanvas::blendFirstShapeOnPlate()
 {
-    /** The three images' lines, read and written in place. */
-    struct Lines
+    for (juce::uint32 level = 0; level < 256; ++level)
     {
-        Lines (const juce::Image& under, const juce::Image& over, juce::Image& picture)
-            : underData (under, juce::Image::BitmapData::readOnly),
-              overData (over, juce::Image::BitmapData::readOnly),
-              pictureData (picture, juce::Image::BitmapData::readWrite)
-        {
-        }
-
-        const juce::PixelARGB* underLine (int y) const  { return reinterpret_cast<const juce::PixelARGB*> (underData.getLinePointer (y)); }
-        const juce::PixelARGB* overLine (int y) const   { return reinterpret_cast<const juce::PixelARGB*> (overData.getLinePointer (y)); }
-        juce::PixelRGB* pictureLine (int y) const       { return reinterpret_cast<juce::PixelRGB*> (pictureData.getLinePointer (y)); }
-
-        const juce::Image::BitmapData underData, overData, pictureData;
-    };
+        auto pixel = plate;
+        pixel.blend (shapes[0].colour, level + ((level + 1) >> 8));
+        plateWithFirstShape[level] = pixel;
+    }
 }
 
 void VHRNq_SpectrumCanvas::composeAll()
 {
-    const Lines lines (under, over, picture);
+    blendFirstShapeOnPlate();
+    const juce::Image::BitmapData underData (under, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData overData (over, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData pictureData (picture, juce::Image::BitmapData::readWrite);
 
-    for (int y = 0; y < pixelHeight; ++y)
-    {
-        const auto* u = lines.underLine (y);
-        const auto* o = lines.overLine (y);
-        auto* p = lines.pictureLine (y);
-        Recent recent;
-
-        for (int x = 0; x < pixelWidth; ++x)
-            compose (x, y, p, u, o, recent);
-    }
+    for (int x = 0; x < pixelWidth; ++x)
+        composeColumn (x, 0, pixelHeight, underData, overData, pictureData);
 }
 
 void VHRNq_SpectrumCanvas::composeChanged (const std::array<bool, maxShapes>& rasterised)
 {
-    const Lines lines (under, over, picture);
+    blendFirstShapeOnPlate();
+    const juce::Image::BitmapData underData (under, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData overData (over, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData pictureData (picture, juce::Image::BitmapData::readWrite);
 
     for (int left = 0; left < pixelWidth; left += tileWidth)
     {
         const auto right = juce::jmin (pixelWidth, left + tileWidth);
-
-        // Each column's rows that a shape can have changed in: where its edge
-        // was or is, and everything below when what lies below it changed.
-        std::array<int, tileWidth> firstRows, endRows;
         auto top = pixelHeight, bottom = 0;
 
         for (int x = left; x < right; ++x)
         {
+            // The rows that a shape can have changed in: where its edge was
+            // or is, and everything below when what lies below it changed.
             auto first = pixelHeight, end = 0;
 
             for (size_t i = 0; i < shapes.size(); ++i)
@@ -349,25 +364,12 @@ void VHRNq_SpectrumCanvas::composeChanged (const std::array<bool, maxShapes>& ra
                     end = pixelHeight;
             }
 
-            firstRows[(size_t) (x - left)] = first;
-            endRows[(size_t) (x - left)] = end;
-
             if (first < end)
             {
+                composeColumn (x, first, end, underData, overData, pictureData);
                 top = juce::jmin (top, first);
                 bottom = juce::jmax (bottom, end);
             }
-        }
-
-        // Composed again down each column: the rows between an edge's old and
-        // new place repeat one colour, and the tile's lines stay at hand from
-        // one column to the next.
-        for (int x = left; x < right; ++x)
-        {
-            Recent recent;
-
-            for (auto y = firstRows[(size_t) (x - left)]; y < endRows[(size_t) (x - left)]; ++y)
-                compose (x, y, lines.pictureLine (y), lines.underLine (y), lines.overLine (y), recent);
         }
 
         if (top < bottom)

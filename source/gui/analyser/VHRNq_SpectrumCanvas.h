@@ -78,17 +78,10 @@ private:
 
     void setShape (int index, const juce::Path* path, juce::Colour, bool outline, const juce::PathStrokeType&);
     void rasterise (Shape&);
-    /** The last plain pixel composed: the shapes' levels, one a byte, and its colour. */
-    struct Recent
-    {
-        juce::uint32 levels = 0xffffffff;
-        juce::PixelARGB colour;
-    };
-
-    forcedinline juce::uint32 levelsAt (int x, int y) const noexcept;
-    forcedinline juce::PixelARGB blendShapes (juce::uint32 levels, juce::PixelARGB under) const noexcept;
-    forcedinline void compose (int x, int y, juce::PixelRGB* pictureLine, const juce::PixelARGB* underLine,
-                               const juce::PixelARGB* overLine, Recent&) const noexcept;
+    /** Composes rows first .. end - 1 of column x again. */
+    void composeColumn (int x, int first, int end, const juce::Image::BitmapData& under,
+                        const juce::Image::BitmapData& over, const juce::Image::BitmapData& picture) const noexcept;
+    void blendFirstShapeOnPlate();
     void findPlainPixels();
     void composeAll();
     void composeChanged (const std::array<bool, maxShapes>& rasterised);
@@ -106,8 +99,11 @@ private:
     // them: a bit per pixel says so, and those are composed without reading
     // the layers.
     juce::PixelARGB plate;
-    std::vector<juce::uint64> plainPixels;      // row by row, 64 pixels a word
-    int plainWordsPerRow = 0;
+    std::vector<juce::uint64> plainPixels;      // column by column, 64 pixels a word
+    int plainWordsPerColumn = 0;
+
+    std::array<juce::PixelARGB, 256> plateWithFirstShape;   // the plate under the first shape, by its level
+
     bool layersNeeded = true, everythingChanged = true;
     std::array<Shape, maxShapes> shapes;
 
