@@ -174,12 +174,13 @@ const juce::RectangleList<int>& VHRNq_SpectrumCanvas::update()
     return changedAreas;
 }
 
-void VHRNq_SpectrumCanvas::composeColumn (int x, int first, int end, const juce::Image::BitmapData& underData,
-                                          const juce::Image::BitmapData& overData,
-                                          const juce::Image::BitmapData& pictureData) const noexcept
+juce::Range<int> VHRNq_SpectrumCanvas::composeColumn (int x, int first, int end, const std::array<bool, maxShapes>* rasterised,
+                                                      const juce::Image::BitmapData& underData,
+                                                      const juce::Image::BitmapData& overData,
+                                                      const juce::Image::BitmapData& pictureData) const noexcept
 {
     if (first >= end)
-        return;
+        return {};
 
     // The column's levels and colours are held in locals: the compiler would
     // otherwise read them again after every pixel written.
@@ -198,6 +199,38 @@ void VHRNq_SpectrumCanvas::composeColumn (int x, int first, int end, const juce:
         columns[i] = { shapes[i].coverage.getLevels() + column.base, column.start, column.end - column.start + 1,
                        shapes[i].colour };
     }
+
+    // After a rasterisation, the levels each pixel was composed with: a pixel
+    // whose levels are the same again keeps its colour. A shape rasterised
+    // earlier has had its levels since.
+    auto earlier = columns;
+
+    if (rasterised != nullptr)
+    {
+        for (size_t i = 0; i < shapes.size(); ++i)
+        {
+            if ((*rasterised)[i])
+            {
+                const auto& column = shapes[i].before.getColumn (x);
+                earlier[i] = { shapes[i].before.getLevels() + column.base, column.start, column.end - column.start + 1,
+                               shapes[i].colour };
+            }
+        }
+    }
+
+    const auto levelsOf = [] (const std::array<ShapeColumn, maxShapes>& shapeColumns, int y) noexcept
+    {
+        juce::uint32 levels = 0;
+
+        for (size_t i = 0; i < shapeColumns.size(); ++i)
+            levels |= (juce::uint32) shapeColumns[i].levels[juce::jlimit (0, shapeColumns[i].last, y - shapeColumns[i].start + 1)]
+                      << (8 * i);
+
+        return levels;
+    };
+
+    const auto everyRow = rasterised == nullptr;
+    auto changedFirst = end, changedEnd = first;
 
     // As the renderer fills: each shape blended with its coverage, a full
     // level with the plain blend as the renderer fills covered runs. The sums
@@ -226,11 +259,13 @@ void VHRNq_SpectrumCanvas::composeColumn (int x, int first, int end, const juce:
     for (auto y = first; y < end; ++y, picturePixel += pictureData.lineStride, underPixel += underData.lineStride,
                                       overPixel += overData.lineStride)
     {
-        juce::uint32 levels = 0;
+        const auto levels = levelsOf (columns, y);
 
-        for (size_t i = 0; i < columns.size(); ++i)
-            levels |= (juce::uint32) columns[i].levels[juce::jlimit (0, columns[i].last, y - columns[i].start + 1)] << (8 * i);
+        if (! everyRow && levels == levelsOf (earlier, y))
+            continue;
 
+        changedFirst = juce::jmin (changedFirst, y);
+        changedEnd = y + 1;
         auto& out = *reinterpret_cast<juce::PixelRGB*> (picturePixel);
 
         if ((plainBits[y >> 6] >> (y & 63)) & 1)
@@ -259,6 +294,8 @@ void VHRNq_SpectrumCanvas::composeColumn (int x, int first, int end, const juce:
 
         out.set (pixel);
     }
+
+    return { changedFirst, juce::jmax (changedFirst, changedEnd) };
 }
 
 void VHRNq_SpectrumCanvas::findPlainPixels()
@@ -322,7 +359,7 @@ void VHRNq_SpectrumCanvas::composeAll()
     const juce::Image::BitmapData pictureData (picture, juce::Image::BitmapData::readWrite);
 
     for (int x = 0; x < pixelWidth; ++x)
-        composeColumn (x, 0, pixelHeight, underData, overData, pictureData);
+        composeColumn (x, 0, pixelHeight, nullptr, underData, overData, pictureData);
 }
 
 void VHRNq_SpectrumCanvas::composeChanged (const std::array<bool, maxShapes>& rasterised)
@@ -364,11 +401,12 @@ void VHRNq_SpectrumCanvas::composeChanged (const std::array<bool, maxShapes>& ra
                     end = pixelHeight;
             }
 
-            if (first < end)
+            const auto changed = composeColumn (x, first, end, &rasterised, underData, overData, pictureData);
+
+            if (! changed.isEmpty())
             {
-                composeColumn (x, first, end, underData, overData, pictureData);
-                top = juce::jmin (top, first);
-                bottom = juce::jmax (bottom, end);
+                top = juce::jmin (top, changed.getStart());
+                bottom = juce::jmax (bottom, changed.getEnd());
             }
         }
 

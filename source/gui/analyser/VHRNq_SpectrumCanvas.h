@@ -78,9 +78,12 @@ private:
 
     void setShape (int index, const juce::Path* path, juce::Colour, bool outline, const juce::PathStrokeType&);
     void rasterise (Shape&);
-    /** Composes rows first .. end - 1 of column x again. */
-    void composeColumn (int x, int first, int end, const juce::Image::BitmapData& under,
-                        const juce::Image::BitmapData& over, const juce::Image::BitmapData& picture) const noexcept;
+    /** Composes rows first .. end - 1 of column x again: every one, or after
+        the shapes marked were rasterised, those whose levels changed. Returns
+        the rows whose pixels were composed. */
+    juce::Range<int> composeColumn (int x, int first, int end, const std::array<bool, maxShapes>* rasterised,
+                                    const juce::Image::BitmapData& under, const juce::Image::BitmapData& over,
+                                    const juce::Image::BitmapData& picture) const noexcept;
     void blendFirstShapeOnPlate();
     void findPlainPixels();
     void composeAll();
