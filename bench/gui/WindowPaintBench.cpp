@@ -99,6 +99,33 @@ void knobDragStep (benchmark::State& state)
     ui.release (knob, centre.translated (0.0f, offset));
 }
 
+/** The THD knob turned by a host to a new value each time and drawn again where
+    it stands in the window: the picture of the knob is made anew for each value. */
+void thdKnobTurn (benchmark::State& state)
+{
+    qvtest::EditorHarness window;
+    auto& editor = window.editor();
+    auto& knob = window.frontPanel().thdFader;
+    const auto area = editor.getLocalArea (&knob, knob.getLocalBounds());
+    const auto scale = (float) state.range (0) / 100.0f;
+    juce::Image canvas (juce::Image::RGB, juce::roundToInt ((float) editor.getWidth() * scale),
+                        juce::roundToInt ((float) editor.getHeight() * scale), true);
+    int step = 0;
+
+    for (auto _ : state)
+    {
+        step = (step + 1) % 101;
+
+        // As the registry hands a host's value to the knob at a display refresh.
+        knob.paramValueChanged (knob.paramId, (float) (knob.getMinimum() + (knob.getMaximum() - knob.getMinimum()) * step / 100.0));
+
+        juce::Graphics g (canvas);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.reduceClipRegion (area);
+        editor.paintEntireComponent (g, true);
+    }
+}
+
 /** CPU time the calling thread has used, in milliseconds. */
 double threadCpuMs()
 {
@@ -278,6 +305,7 @@ public:
 BENCHMARK (opaqueFill)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
 BENCHMARK (wholeWindowPaint)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
 BENCHMARK (knobDragStep)->Unit (benchmark::kMicrosecond);
+BENCHMARK (thdKnobTurn)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 BENCHMARK (hostAutomatesEveryParameter)->Arg (everyParameter)->Arg (onlyLoBoost)->Unit (benchmark::kMillisecond)->Iterations (1);
 BENCHMARK (emptyWindowAtRest)->Unit (benchmark::kMillisecond)->Iterations (1);
 BENCHMARK (windowAtRest)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (1);

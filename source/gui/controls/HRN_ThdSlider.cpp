@@ -53,6 +53,21 @@ namespace
         return top;
     }
 
+    /** A picture of w x h pixels of what the gradient paints at each of them. A
+        gradient centred on the knob looks the same however the knob turns, so
+        its picture, drawn through the same clip, replaces filling it anew. */
+    juce::Image makeShade (int w, int h, const juce::ColourGradient& gradient)
+    {
+        if (w <= 0 || h <= 0)
+            return {};
+
+        juce::Image shade (juce::Image::ARGB, w, h, true);
+        juce::Graphics g (shade);
+        g.setGradientFill (gradient);
+        g.fillAll();
+        return shade;
+    }
+
     /** The metal of the cap: an angular sweep over a disc of n pixels. */
     juce::Image makeMetalDisc (int n, float r)
     {
@@ -254,8 +269,16 @@ void HRN_ThdSlider::resized()
     const auto r = 0.28f * (float) juce::jmin (w, h);
     metalDisc = makeMetalDisc (juce::roundToInt (2.0f * r), r);
 
-    // The outlines of the strokes turn with their paths, so they are made once here.
     const juce::Point<float> c ((float) w * 0.5f, (float) h * 0.5f);
+
+    // The darker core of the body and the shade over the metal of the cap.
+    juce::ColourGradient core (juce::Colour (0xff1a1a1a), c.x, c.y, juce::Colour (0x001a1a1a), 0.4f * r, c.y, true);
+    core.addColour (0.9, juce::Colour (0xff1a1a1a));
+    coreShade = makeShade (w, h, core);
+    capShade = makeShade (w, h, juce::ColourGradient (juce::Colours::black, c.x, c.y, juce::Colours::black.withAlpha ((juce::uint8) 0x23),
+                                                      0.3f * r, c.y, true));
+
+    // The outlines of the strokes turn with their paths, so they are made once here.
     unturned.body = makeBody (c, r);
     unturned.top = makeTop (c, r);
     juce::PathStrokeType (0.036f * r, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
@@ -332,10 +355,7 @@ void HRN_ThdSlider::renderKnob()
         g.setFillType (juce::FillType (band).transformed (turn));
         g.fillAll();
 
-        juce::ColourGradient core (juce::Colour (0xff1a1a1a), c.x, c.y, juce::Colour (0x001a1a1a), 0.4f * r, c.y, true);
-        core.addColour (0.9, juce::Colour (0xff1a1a1a));
-        g.setGradientFill (core);
-        g.fillAll();
+        g.drawImageAt (coreShade, 0, 0);
 
         soft.drawOuterShadowForPath (g, top);
     }
@@ -352,8 +372,7 @@ void HRN_ThdSlider::renderKnob()
 
         const auto n = metalDisc.getWidth();
         g.drawImageAt (metalDisc, juce::roundToInt (c.x - (float) n * 0.5f), juce::roundToInt (c.y - (float) n * 0.5f));
-        g.setGradientFill (juce::ColourGradient (juce::Colours::black, c.x, c.y, juce::Colours::black.withAlpha ((juce::uint8) 0x23),
-                                                 0.3f * r, c.y, true));
+        g.setFillType (juce::FillType (capShade, {}));
         g.fillPath (top);
     }
 

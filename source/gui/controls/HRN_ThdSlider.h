@@ -62,6 +62,7 @@ private:
     };
 
     juce::Image knobImage, metalDisc;
+    juce::Image coreShade, capShade;        ///< the knob's round gradients, made in resized
     Shapes unturned;                        ///< pointing up, made in resized
     juce::Path turnedBody, turnedBodyOutline, turnedTop, turnedTopOutline;
     bool knobIsStale = true;
