@@ -3,6 +3,7 @@
 #include <qv_gui/qv_gui.h>
 
 #include "gui/theme/GuiTheme.h"
+#include "SamePixels.h"
 
 namespace
 {
@@ -19,18 +20,7 @@ juce::Image sweep (const juce::ColourGradient& gradient, int size, float offsetX
     return image;
 }
 
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
-}
+using qvtest::samePixels;
 
 juce::Image singleChannel (int w, int h, juce::uint8 level)
 {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorHarness.h"
+#include "SamePixels.h"
 #include "UiDriver.h"
 #include "core/ParamData.h"
 #include "gui/controls/ButtonDarkDiode.h"
@@ -8,6 +9,8 @@
 #include "gui/controls/HRNq_FilterSlider_LAF.h"
 #include "gui/controls/HRNq_LAF.h"
 #include "gui/theme/GuiTheme.h"
+
+using qvtest::samePixels;
 
 namespace
 {
@@ -339,19 +342,6 @@ TEST (KnobScreenLayers, AKnobShowsWhatDrawingItAfreshShowsThroughTurnsFinishesVa
             knob->bodyLayer.reset();
 
         return shot();
-    };
-
-    const auto samePixels = [] (const juce::Image& a, const juce::Image& b)
-    {
-        if (a.getBounds() != b.getBounds())
-            return false;
-
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-
-        return true;
     };
 
     const auto turn = [&] (HRNq_Slider& knob, float pixels)

@@ -4,6 +4,7 @@
 #include <FontBinaryData.h>
 
 #include "gui/theme/GuiTheme.h"
+#include "SamePixels.h"
 
 namespace
 {
@@ -30,15 +31,7 @@ int inkedPixels (const juce::Image& image)
     return count;
 }
 
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
-}
+using qvtest::samePixels;
 
 juce::Font fromData (const char* data, int size)
 {
