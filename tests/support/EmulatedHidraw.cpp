@@ -65,8 +65,10 @@ namespace
 //==============================================================================
 EmulatedHidraw& EmulatedHidraw::get()
 {
-    static EmulatedHidraw instance;
-    return instance;
+    // Never destroyed: threads of the host and the bundle may still be inside an
+    // emulated call while the process exits and runs its static destructors.
+    static auto* instance = new EmulatedHidraw();
+    return *instance;
 }
 
 bool EmulatedHidraw::hasUnits() noexcept      { return anyUnits.load (std::memory_order_acquire); }

@@ -234,8 +234,8 @@ namespace
 
     UdevFakes& fakes()
     {
-        static UdevFakes f;
-        return f;
+        static auto* f = new UdevFakes();   // never destroyed, like the emulation itself
+        return *f;
     }
 
     template <typename Type>
