@@ -10,51 +10,61 @@ Point<float> QvDeviceLayer::devicePosition (const Component& component, Point<fl
     return step > 0.0f ? at * (density / step) : at;
 }
 
+QvDeviceLayer::Placement QvDeviceLayer::placementOf (int width, int height, float density, Point<float> devicePoint)
+{
+    Placement p;
+    p.density = density;
+    p.offset = { devicePoint.x - std::floor (devicePoint.x), devicePoint.y - std::floor (devicePoint.y) };
+    p.width = (int) std::ceil ((float) width * density + p.offset.x);
+    p.height = (int) std::ceil ((float) height * density + p.offset.y);
+    return p;
+}
+
+void QvDeviceLayer::drawPlaced (Graphics& g, const Image& image, const Placement& p, Point<int> topLeft)
+{
+    // Picture pixel (0, 0) is the whole screen pixel at the top left of the area.
+    Graphics::ScopedSaveState state (g);
+    g.setImageResamplingQuality (Graphics::lowResamplingQuality);
+    g.drawImageTransformed (image, AffineTransform::translation (-p.offset.x, -p.offset.y)
+                                       .scaled (1.0f / p.density)
+                                       .translated ((float) topLeft.x, (float) topLeft.y));
+}
+
 void QvDeviceLayer::draw (Graphics& g, const Component& component, Rectangle<int> area, uint64 key,
                           const std::function<void (Graphics&)>& drawLayer)
 {
     const auto density = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto origin = devicePosition (component, area.getPosition().toFloat(), density);
-    const Point<float> offset (origin.x - std::floor (origin.x), origin.y - std::floor (origin.y));
-    const auto width = (int) std::ceil ((float) area.getWidth() * density + offset.x);
-    const auto height = (int) std::ceil ((float) area.getHeight() * density + offset.y);
+    const auto now = placementOf (area.getWidth(), area.getHeight(), density,
+                                  devicePosition (component, area.getPosition().toFloat(), density));
 
-    if (width <= 0 || height <= 0)
+    if (now.width <= 0 || now.height <= 0)
         return;
 
-    if (key != pictureKey || density != pictureDensity || offset != pictureOffset
-         || picture.getWidth() != width || picture.getHeight() != height)
+    if (key != pictureKey || now != placement)
     {
         pictureKey = key;
-        pictureDensity = density;
-        pictureOffset = offset;
 
-        if (picture.getWidth() != width || picture.getHeight() != height)
-            picture = Image (Image::ARGB, width, height, true);
+        if (picture.getWidth() != now.width || picture.getHeight() != now.height)
+            picture = Image (Image::ARGB, now.width, now.height, true);
         else
             picture.clear (picture.getBounds());
 
+        placement = now;
+
         Graphics layer (picture);
         layer.addTransform (AffineTransform::translation ((float) -area.getX(), (float) -area.getY())
-                                .scaled (density)
-                                .translated (offset));
+                                .followedBy (placement.toPixels()));
         drawLayer (layer);
     }
 
-    // Picture pixel (0, 0) is the whole screen pixel at the top left of the area.
-    Graphics::ScopedSaveState state (g);
-    g.setImageResamplingQuality (Graphics::lowResamplingQuality);
-    g.drawImageTransformed (picture, AffineTransform::translation (-offset.x, -offset.y)
-                                         .scaled (1.0f / density)
-                                         .translated ((float) area.getX(), (float) area.getY()));
+    drawPlaced (g, picture, placement, area.getPosition());
 }
 
 void QvDeviceLayer::reset()
 {
     picture = {};
     pictureKey = 0;
-    pictureDensity = 0.0f;
-    pictureOffset = {};
+    placement = {};
 }
 
 } // namespace juce

@@ -29,10 +29,40 @@ namespace juce
             density, in that screen's pixels. */
         static Point<float> devicePosition (const Component& component, Point<float> point, float density);
 
+        /** How a picture of an area lies on the screen's pixel grid: picture pixel
+            (0, 0) is the whole screen pixel that holds the area's top left. */
+        struct Placement
+        {
+            float density = 0.0f;       ///< screen pixels per unit of the component
+            Point<float> offset;        ///< of the area's top left within its screen pixel, 0 .. 1
+            int width = 0, height = 0;  ///< the picture's size, whole screen pixels that cover the area
+
+            /** From the area's coordinates (its top left at 0, 0) to the picture's pixels. */
+            AffineTransform toPixels() const noexcept
+            {
+                return AffineTransform::scale (density).translated (offset);
+            }
+
+            bool operator== (const Placement& other) const noexcept
+            {
+                return density == other.density && offset == other.offset && width == other.width && height == other.height;
+            }
+
+            bool operator!= (const Placement& other) const noexcept     { return ! operator== (other); }
+        };
+
+        /** The placement of an area of width x height units whose top left lands at
+            devicePoint of a screen of the given density (devicePosition). */
+        static Placement placementOf (int width, int height, float density, Point<float> devicePoint);
+
+        /** Draws a picture made through placement.toPixels() with the area's top left
+            at topLeft of g's coordinates: one picture pixel to each screen pixel, so
+            it is copied, never resampled. */
+        static void drawPlaced (Graphics& g, const Image& picture, const Placement& placement, Point<int> topLeft);
+
     private:
         Image picture;
         uint64 pictureKey = 0;
-        float pictureDensity = 0.0f;
-        Point<float> pictureOffset;
+        Placement placement;
     };
 } // namespace juce

@@ -122,17 +122,18 @@ void VHRNq_ColumnCoverage::addEdge (float x0, float y0, float x1, float y1)
         return;
     }
 
-    const auto slope = (y1 - y0) / (x1 - x0);
+    // In double: an edge a hair wide has a slope beyond the range of a float.
+    const auto slope = ((double) y1 - (double) y0) / ((double) x1 - (double) x0);
 
     if (x0 < 0.0f)
     {
-        y0 -= x0 * slope;
+        y0 = (float) ((double) y0 - (double) x0 * slope);
         x0 = 0.0f;
     }
 
     if (x1 > w)
     {
-        y1 -= (x1 - w) * slope;
+        y1 = (float) ((double) y1 - ((double) x1 - (double) w) * slope);
         x1 = w;
     }
 
@@ -141,11 +142,11 @@ void VHRNq_ColumnCoverage::addEdge (float x0, float y0, float x1, float y1)
     float cuts[4] = { x0, x1, x1, x1 };     // x0, the crossings of the top and bottom, x1
     int numCuts = 1;
 
-    if (slope != 0.0f)
+    if (slope != 0.0)
     {
         for (auto edgeY : { 0.0f, h })
         {
-            const auto x = x0 + (edgeY - y0) / slope;
+            const auto x = (float) ((double) x0 + ((double) edgeY - (double) y0) / slope);
 
             if (x > x0 && x < x1)
                 cuts[numCuts++] = x;
@@ -164,8 +165,8 @@ void VHRNq_ColumnCoverage::addEdge (float x0, float y0, float x1, float y1)
         if (! (xb > xa))
             continue;
 
-        const auto ya = y0 + (xa - x0) * slope;
-        const auto yb = y0 + (xb - x0) * slope;
+        const auto ya = (float) ((double) y0 + ((double) xa - (double) x0) * slope);
+        const auto yb = (float) ((double) y0 + ((double) xb - (double) x0) * slope);
         const auto middle = 0.5f * (ya + yb);
 
         if (middle < 0.0f)
@@ -177,7 +178,14 @@ void VHRNq_ColumnCoverage::addEdge (float x0, float y0, float x1, float y1)
 
 void VHRNq_ColumnCoverage::addPiece (float xa, float ya, float xb, float yb, float sign)
 {
-    const auto slope = (yb - ya) / (xb - xa);
+    // The rows where the piece meets the column borders, from the part of the
+    // width it has run: never outside the piece's own rows, however narrow it is.
+    const auto rowAt = [=] (float x)
+    {
+        const auto t = juce::jlimit (0.0, 1.0, ((double) x - (double) xa) / ((double) xb - (double) xa));
+        return (float) ((double) ya + t * ((double) yb - (double) ya));
+    };
+
     const auto last = juce::jmin (width - 1, (int) std::ceil (xb) - 1);
 
     for (int c = juce::jmax (0, (int) std::floor (xa)); c <= last; ++c)
@@ -186,7 +194,7 @@ void VHRNq_ColumnCoverage::addPiece (float xa, float ya, float xb, float yb, flo
         const auto right = juce::jmin (xb, (float) c + 1.0f);
 
         if (right > left)
-            pieces.push_back ({ c, ya + (left - xa) * slope, ya + (right - xa) * slope, sign * (right - left) });
+            pieces.push_back ({ c, rowAt (left), rowAt (right), sign * (right - left) });
     }
 }
 

@@ -262,7 +262,7 @@ bool VHRNq_FftAnalyserView::refreshFromEngine()
     // Only what moved is painted again; before the first paint the pixel
     // density is not known yet.
     if (canvas.getDensity() > 0.0f)
-        refreshArea = updateCanvas (canvas.getDensity());
+        refreshArea = updateCanvas (canvas.getDensity(), deviceOrigin);
     else
         refreshArea = getLocalBounds();
 
@@ -386,9 +386,9 @@ void VHRNq_FftAnalyserView::paintOverSpectra (juce::Graphics& g)
     ruler.drawRullerOnlySpecial (g);
 }
 
-const juce::RectangleList<int>& VHRNq_FftAnalyserView::updateCanvas (float density)
+const juce::RectangleList<int>& VHRNq_FftAnalyserView::updateCanvas (float density, juce::Point<float> origin)
 {
-    canvas.setGeometry (getWidth(), getHeight(), density);
+    canvas.setGeometry (getWidth(), getHeight(), density, origin);
 
     // The grid, fades and labels change only with the size and the scales.
     if (canvas.needsLayers() || ruler.linesDirty || ruler.textDirty || ruler.specialDirty)
@@ -430,15 +430,16 @@ void VHRNq_FftAnalyserView::paintFade (juce::Graphics& g, juce::Rectangle<int> s
 
 void VHRNq_FftAnalyserView::paint (juce::Graphics& g)
 {
-    // The picture is kept at the screen's pixel density and copied. What
-    // changed outside the area painted now is painted next.
+    // The picture is kept on the screen's own pixels and copied, wherever
+    // between two pixels the view's origin falls. What changed outside the
+    // area painted now is painted next.
+    const auto density = g.getInternalContext().getPhysicalPixelScaleFactor();
+    deviceOrigin = juce::QvDeviceLayer::devicePosition (*this, {}, density);
     const auto clip = g.getClipBounds();
 
-    for (const auto& area : updateCanvas (g.getInternalContext().getPhysicalPixelScaleFactor()))
+    for (const auto& area : updateCanvas (density, deviceOrigin))
         if (! clip.contains (area))
             repaint (area);
 
-    const auto& picture = canvas.getImage();
-    g.drawImageTransformed (picture, juce::AffineTransform::scale ((float) getWidth() / (float) picture.getWidth(),
-                                                                   (float) getHeight() / (float) picture.getHeight()));
+    juce::QvDeviceLayer::drawPlaced (g, canvas.getImage(), canvas.getPlacement(), {});
 }

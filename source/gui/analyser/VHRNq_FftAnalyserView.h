@@ -52,6 +52,12 @@ public:
     /** True while the display-refresh pump exists. */
     bool isPumping() const noexcept     { return pumping; }
 
+    /** The layer under the spectra: the plate and the grid, in the view's coordinates. */
+    void paintUnderSpectra (juce::Graphics&);
+
+    /** The layer over the spectra: the edge fades and the labels. */
+    void paintOverSpectra (juce::Graphics&);
+
     /** The level range ("ANALYSER ZOOM", dB) the view shows for a stored value:
         the settings knob's range of -120 to -30 dB, so the range is never empty
         and the knob shows what the chart shows. Not-a-number keeps current. */
@@ -74,12 +80,11 @@ private:
     void switchOnOrOff();
     void applyChannels (int channel);
     void renderReadoutBackground (juce::Image& target, juce::Rectangle<float> box);
-    void paintUnderSpectra (juce::Graphics&);
-    void paintOverSpectra (juce::Graphics&);
     void paintFade (juce::Graphics&, juce::Rectangle<int> strip, bool alongX, bool fromFarSide);
-    const juce::RectangleList<int>& updateCanvas (float density);
+    const juce::RectangleList<int>& updateCanvas (float density, juce::Point<float> origin);
 
-    VHRNq_SpectrumCanvas canvas;    // the picture at the screen's pixel density
+    VHRNq_SpectrumCanvas canvas;    // the picture on the screen's pixels
+    juce::Point<float> deviceOrigin;    // where the view's top left fell on the screen's pixels at the last paint
     juce::RectangleList<int> refreshArea;
     bool pumping = false;
     float zoomDb = -90.0f;

@@ -7,7 +7,7 @@ namespace
 }
 
 //==============================================================================
-void VHRNq_SpectrumCanvas::setGeometry (int newWidth, int newHeight, float newDensity)
+void VHRNq_SpectrumCanvas::setGeometry (int newWidth, int newHeight, float newDensity, juce::Point<float> deviceOrigin)
 {
     newWidth = juce::jmax (1, newWidth);
     newHeight = juce::jmax (1, newHeight);
@@ -15,15 +15,20 @@ void VHRNq_SpectrumCanvas::setGeometry (int newWidth, int newHeight, float newDe
     if (! (newDensity > 0.0f && std::isfinite (newDensity)))
         newDensity = 1.0f;
 
-    if (newWidth == width && newHeight == height && newDensity == density && picture.isValid())
+    if (! (std::isfinite (deviceOrigin.x) && std::isfinite (deviceOrigin.y)))
+        deviceOrigin = {};
+
+    const auto newPlacement = juce::QvDeviceLayer::placementOf (newWidth, newHeight, newDensity, deviceOrigin);
+
+    if (newWidth == width && newHeight == height && newPlacement == placement && picture.isValid())
         return;
 
     width = newWidth;
     height = newHeight;
-    density = newDensity;
-    pixelWidth = juce::jmax (1, juce::roundToInt ((float) width * density));
-    pixelHeight = juce::jmax (1, juce::roundToInt ((float) height * density));
-    toPixels = juce::AffineTransform::scale ((float) pixelWidth / (float) width, (float) pixelHeight / (float) height);
+    placement = newPlacement;
+    pixelWidth = juce::jmax (1, placement.width);
+    pixelHeight = juce::jmax (1, placement.height);
+    toPixels = placement.toPixels();
 
     // Software images: their pixels are read and written in place.
     under = juce::Image (juce::Image::ARGB, pixelWidth, pixelHeight, false, juce::SoftwareImageType());
@@ -94,6 +99,11 @@ void VHRNq_SpectrumCanvas::setShape (int index, const juce::Path* path, juce::Co
         && pixel.getNativeARGB() == shape.colour.getNativeARGB() && (! present || *path == shape.source))
         return;
 
+    // Pixels are composed again only where a shape's coverage changed: a new
+    // colour changes every pixel the shape covers, which is most of the picture.
+    if (pixel.getNativeARGB() != shape.colour.getNativeARGB())
+        everythingChanged = true;
+
     shape.present = present;
     shape.outline = outline;
     shape.stroke = stroke;
@@ -128,7 +138,7 @@ void VHRNq_SpectrumCanvas::rasterise (Shape& shape)
         }
 
         // As the renderer strokes: in the owner's coordinates, as finely as the pixels need.
-        shape.stroke.createStrokedPath (shape.strokeShape, shape.source, {}, (float) pixelHeight / (float) height);
+        shape.stroke.createStrokedPath (shape.strokeShape, shape.source, {}, placement.density);
         coverage.setPath (shape.strokeShape, toPixels);
         return;
     }
@@ -420,9 +430,12 @@ void VHRNq_SpectrumCanvas::composeChanged (const std::array<bool, maxShapes>& ra
 void VHRNq_SpectrumCanvas::addChangedArea (int left, int right, int top, int bottom)
 {
     // The pixels' area, grown outwards to whole units of the owner.
-    const auto sx = (float) pixelWidth / (float) width, sy = (float) pixelHeight / (float) height;
-    const auto x0 = (int) std::floor ((float) left / sx), x1 = (int) std::ceil ((float) right / sx);
-    const auto y0 = (int) std::floor ((float) top / sy), y1 = (int) std::ceil ((float) bottom / sy);
+    const auto d = placement.density;
+    const auto off = placement.offset;
+    const auto x0 = juce::jmax (0, (int) std::floor (((float) left - off.x) / d));
+    const auto x1 = juce::jmin (width, (int) std::ceil (((float) right - off.x) / d));
+    const auto y0 = juce::jmax (0, (int) std::floor (((float) top - off.y) / d));
+    const auto y1 = juce::jmin (height, (int) std::ceil (((float) bottom - off.y) / d));
 
     const juce::Rectangle<int> area (x0, y0, x1 - x0, y1 - y0);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <qv_gui/qv_gui.h>
+
 #include "gui/analyser/VHRNq_ColumnCoverage.h"
 
 /**
@@ -27,12 +29,18 @@ public:
 
     VHRNq_SpectrumCanvas() = default;
 
-    /** The owner's size and the pixels per unit of its coordinates. A change
-        makes the picture new: every pixel is composed at the next update. */
-    void setGeometry (int width, int height, float density);
+    /** The owner's size, the screen pixels per unit of its coordinates and
+        where its top left lands on the screen, in screen pixels: the picture
+        lies on the screen's whole pixels (juce::QvDeviceLayer::Placement), so
+        it is copied to the screen as it is. A change makes the picture new:
+        every pixel is composed at the next update. */
+    void setGeometry (int width, int height, float density, juce::Point<float> deviceOrigin = {});
 
     /** The pixel density of the picture (0 before the first setGeometry). */
-    float getDensity() const noexcept           { return density; }
+    float getDensity() const noexcept           { return placement.density; }
+
+    /** Where the picture lies on the screen's pixel grid. */
+    const juce::QvDeviceLayer::Placement& getPlacement() const noexcept   { return placement; }
 
     /** True when the layers must be painted before the next update. */
     bool needsLayers() const noexcept           { return layersNeeded; }
@@ -45,8 +53,9 @@ public:
     void paintLayers (const LayerPainter& under, const LayerPainter& over);
 
     /** Shape index's path (owner's coordinates), filled in the colour; null
-        or an empty path for none. A path or colour unlike the last one is
-        rasterised at the next update. */
+        or an empty path for none. A path unlike the last one is rasterised
+        at the next update; a colour unlike the last one composes the whole
+        picture again. */
     void setFill (int index, const juce::Path* path, juce::Colour colour);
 
     /** The same for the outline of the path, stroked as the stroke type says. */
@@ -56,7 +65,7 @@ public:
         the owner's coordinates, whose pixels changed. */
     const juce::RectangleList<int>& update();
 
-    /** The picture, of the owner's size times the density. */
+    /** The picture: the whole screen pixels that the owner's area touches. */
     const juce::Image& getImage() const noexcept    { return picture; }
 
     /** The number of shapes a canvas draws. */
@@ -93,7 +102,7 @@ private:
 
     int width = 0, height = 0;                  // owner's size
     int pixelWidth = 0, pixelHeight = 0;
-    float density = 0.0f;
+    juce::QvDeviceLayer::Placement placement;
     juce::AffineTransform toPixels;
 
     juce::Image under, over, picture;

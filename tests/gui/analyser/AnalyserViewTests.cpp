@@ -375,6 +375,69 @@ TEST_F (AnalyserView, ARefreshRepaintsWhereTheCurvesMovedAndNothingWhenTheyRest)
     EXPECT_GT (builder().paths[0].getBounds().getY(), (float) view().getHeight());
 }
 
+TEST_F (AnalyserView, BetweenScreenPixelsTheViewShowsWhatDrawingItDirectlyShows)
+{
+    ASSERT_TRUE (drawFrames (sine (0.5, 171), 10));
+    auto& v = view();
+    const auto position = v.getTopLevelComponent()->getLocalPoint (&v, juce::Point<float>());
+
+    // The view painted as its window's peer paints it at several densities, its
+    // origin on whole screen pixels and between them, against the renderer
+    // drawing the view's layers and spectra itself at the same place.
+    for (auto density : { 1.25f, 1.5f, 1.0f, 2.0f, 1.1f })
+    {
+        const auto origin = position * density;
+        const juce::Point<float> fraction (origin.x - std::floor (origin.x), origin.y - std::floor (origin.y));
+        SCOPED_TRACE (::testing::Message() << "density " << density << ", origin " << origin.toString());
+
+        const auto paint = [&] (bool direct)
+        {
+            juce::Image image (juce::Image::RGB, (int) std::ceil ((float) v.getWidth() * density + fraction.x),
+                               (int) std::ceil ((float) v.getHeight() * density + fraction.y), true);
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (density).translated (fraction));
+            g.reduceClipRegion (v.getLocalBounds());
+
+            if (! direct)
+            {
+                v.paint (g);
+                return image;
+            }
+
+            v.paintUnderSpectra (g);
+            g.setColour (v.inputFillColour);
+            g.fillPath (builder().paths[0]);
+            g.setColour (v.outputFillColour);
+            g.fillPath (builder().paths[1]);
+            g.setColour (v.outputOutlineColour);
+            g.strokePath (builder().paths[1], juce::PathStrokeType (v.scale, juce::PathStrokeType::mitered,
+                                                                    juce::PathStrokeType::butt));
+            v.paintOverSpectra (g);
+            return image;
+        };
+
+        const auto shown = paint (false), direct = paint (true);
+        int worst = 0, beyondRounding = 0;
+
+        for (int y = 0; y < shown.getHeight(); ++y)
+        {
+            for (int x = 0; x < shown.getWidth(); ++x)
+            {
+                const auto p = shown.getPixelAt (x, y), q = direct.getPixelAt (x, y);
+                const auto d = juce::jmax (std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                           std::abs (p.getBlue() - q.getBlue()));
+                worst = juce::jmax (worst, d);
+                beyondRounding += d > 3 ? 1 : 0;
+            }
+        }
+
+        // Only the spectra's edges may differ beyond rounding (see SpectrumCanvas):
+        // a picture resampled between pixels blurs every line, fade and label.
+        EXPECT_LE (worst, 40);
+        EXPECT_LT (beyondRounding, shown.getWidth() * shown.getHeight() / 500) << "worst " << worst;
+    }
+}
+
 TEST_F (AnalyserView, StoredSettingsOfAnyValueGiveADrawableScale)
 {
     struct ZoomRow { juce::var stored; float bottomDb; };

@@ -83,11 +83,16 @@ struct Scene
                             [this] (juce::Graphics& g) { paintOver (g, width, height); });
     }
 
-    static void show (VHRNq_SpectrumCanvas& canvas, const Curves& curves, juce::PathStrokeType stroke)
+    /** The colours of the input's fill, the output's fill and its outline. */
+    using Colours = std::array<juce::Colour, 3>;
+    static inline const Colours viewColours { inputFill, outputFill, outline };
+
+    static void show (VHRNq_SpectrumCanvas& canvas, const Curves& curves, juce::PathStrokeType stroke,
+                      const Colours& colours = viewColours)
     {
-        canvas.setFill (0, curves.inputShown ? &curves.input : nullptr, inputFill);
-        canvas.setFill (1, curves.outputShown ? &curves.output : nullptr, outputFill);
-        canvas.setOutline (2, curves.outputShown ? &curves.output : nullptr, outline, stroke);
+        canvas.setFill (0, curves.inputShown ? &curves.input : nullptr, colours[0]);
+        canvas.setFill (1, curves.outputShown ? &curves.output : nullptr, colours[1]);
+        canvas.setOutline (2, curves.outputShown ? &curves.output : nullptr, colours[2], stroke);
     }
 
     /** The same picture drawn by the framework's renderer, as the view drew
@@ -96,8 +101,7 @@ struct Scene
     {
         juce::Image image (juce::Image::RGB, sameSizeAs.getWidth(), sameSizeAs.getHeight(), true);
         juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale ((float) image.getWidth() / (float) width,
-                                                      (float) image.getHeight() / (float) height));
+        g.addTransform (juce::AffineTransform::scale (density));
         paintUnder (g, width, height);
 
         if (curves.inputShown)
@@ -161,9 +165,11 @@ Curves curvesOf (int width, int height, int seed)
 TEST (SpectrumCanvas, DrawsWhatTheRendererDrawsAtEveryDensity)
 {
     // The pixels on the spectra's edges are anti-aliased from the exact area
-    // rather than from the renderer's sampled one, so a few of them differ a
-    // little (at most 31 levels of 255 here, on steep edges between pixels);
-    // nothing else may differ beyond rounding.
+    // rather than from the renderer's sampled one, so some of them differ a
+    // little. What is bounded, at densities 1, 1.25 and 2: fewer than 0.2 % of
+    // all the picture's pixels differ by more than rounding (3 levels of 255),
+    // and none by more than 40 (the most, on steep edges between pixels).
+    // Which pixels differ is not checked.
     const Scene scenes[] = { { 333, 100, 1.0f, 1.0f }, { 333, 100, 2.0f, 2.0f }, { 333, 100, 1.25f, 1.25f },
                              { 333, 100, 1.0f, 0.75f } };
 
@@ -273,4 +279,93 @@ TEST (SpectrumCanvas, NewLayersOrANewSizeRecomposeEverything)
     EXPECT_TRUE (canvas.needsLayers());
     EXPECT_EQ (canvas.getImage().getWidth(), 300);
     EXPECT_EQ (canvas.getImage().getHeight(), 120);
+}
+
+TEST (SpectrumCanvas, ANewColourAloneIsDrawnEverywhereTheShapeCovers)
+{
+    const Scene scene { 200, 80, 1.25f, 1.25f };
+    const auto curves = curvesOf (scene.width, scene.height, 1);
+
+    // Each shape in turn takes another colour while its path stays as it was.
+    for (size_t shape = 0; shape < 3; ++shape)
+    {
+        SCOPED_TRACE (::testing::Message() << "shape " << shape);
+        VHRNq_SpectrumCanvas kept;
+        scene.prepare (kept);
+        Scene::show (kept, curves, scene.stroke());
+        kept.update();
+
+        auto colours = Scene::viewColours;
+        colours[shape] = juce::Colour (0xff40c040);
+        Scene::show (kept, curves, scene.stroke(), colours);
+        const auto areas = kept.update();
+
+        VHRNq_SpectrumCanvas fresh;
+        scene.prepare (fresh);
+        Scene::show (fresh, curves, scene.stroke(), colours);
+        fresh.update();
+
+        int mismatches = 0;
+
+        for (int y = 0; y < fresh.getImage().getHeight(); ++y)
+            for (int x = 0; x < fresh.getImage().getWidth(); ++x)
+                mismatches += kept.getImage().getPixelAt (x, y) != fresh.getImage().getPixelAt (x, y) ? 1 : 0;
+
+        EXPECT_EQ (mismatches, 0);
+        EXPECT_EQ (areas.getBounds(), juce::Rectangle<int> (0, 0, scene.width, scene.height));
+    }
+}
+
+TEST (SpectrumCanvas, AnEdgeNarrowerThanAnyFloatSlopeAddsNothing)
+{
+    // A spectrum that steps down between two points a hair apart: the step's
+    // slope is beyond the range of a float. It covers no area, so the picture
+    // is that of the same step made exactly vertical.
+    const Scene scene { 200, 80, 1.25f, 1.25f };
+
+    const auto step = [] (float left, float right, float top, float bottom)
+    {
+        juce::Path path;
+        path.startNewSubPath (-1.0f, top);
+        path.lineTo (left, top);
+        path.lineTo (right, bottom);
+        path.lineTo (201.0f, bottom);
+        path.lineTo (201.0f, 300.0f);
+        path.lineTo (-1.0f, 300.0f);
+        path.closeSubPath();
+        return path;
+    };
+
+    struct Row { const char* where; float left, right, top, bottom; };
+    const Row rows[] = {
+        { "inside the view", 0.0f, 1.0e-37f, 20.0f, 60.0f },
+        { "across the left edge", -1.0e-38f, 1.0e-38f, 20.0f, 60.0f },
+        { "from above the view", 0.0f, 1.0e-38f, -50.0f, 60.0f },
+        { "ending below the view", 0.0f, 1.0e-38f, 20.0f, 150.0f },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.where);
+        const auto sliver = step (row.left, row.right, row.top, row.bottom);
+        const auto vertical = step (row.left, row.left, row.top, row.bottom);
+
+        VHRNq_SpectrumCanvas canvas, reference;
+
+        for (auto* c : { &canvas, &reference })
+            scene.prepare (*c);
+
+        canvas.setFill (0, &sliver, inputFill);
+        reference.setFill (0, &vertical, inputFill);
+        canvas.update();
+        reference.update();
+
+        int mismatches = 0;
+
+        for (int y = 0; y < reference.getImage().getHeight(); ++y)
+            for (int x = 0; x < reference.getImage().getWidth(); ++x)
+                mismatches += canvas.getImage().getPixelAt (x, y) != reference.getImage().getPixelAt (x, y) ? 1 : 0;
+
+        EXPECT_EQ (mismatches, 0);
+    }
 }
