@@ -1,6 +1,8 @@
 #include "HostState.h"
+#include "HostTorture.h"
 #include "HostedPlugin.h"
 #include "SessionHost.h"
+#include "XDrawingRecorder.h"
 #include "XScreen.h"
 
 // Plug-in windows as a user meets them in a host: on screen, answering the
@@ -206,6 +208,59 @@ TEST_F (HostedWindows, TheAnalyserSettingsWindowFollowsThePluginWindow)
     window.reset();
     editor.reset();
     EXPECT_TRUE (settingsWindowIs (State::absent)) << "gone with the plug-in window";
+    runHostMessages (50);
+}
+
+TEST_F (HostedWindows, AWindowTheHostHidesDrawsNothingUntilItIsShownAgain)
+{
+    // The analyser on and audio playing: its curves move at every refresh.
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    qvtest::setComponentChunk (*instance, qvtest::settingsChunk ({ { 30, true }, { 32, 2 } }));
+    instance->prepareToPlay (48000.0, 512);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    auto window = std::make_unique<HostPluginWindow> (*editor, juce::Point<int> { 0, 0 });
+    ASSERT_TRUE (waitUntilDrawnAndStill (screen, knobArea (*editor, loBoostKnob)));
+
+    qvtest::HostAudioThread audio (*instance, 512, false);
+    qvtest::XDrawingRecorder drawing ((juce::uint64) (juce::pointer_sized_uint) window->getWindowHandle());
+
+    if (! drawing.isAvailable())
+        GTEST_SKIP() << "the display records no requests (no RECORD extension)";
+
+    const auto drawsMore = [&] (int than) { return waitFor ([&] { return drawing.count() > than; }); };
+    ASSERT_TRUE (drawsMore (0)) << "the analyser never drew: nothing to tell a hidden window by";
+
+    // Hidden as a host hides it: its own window unmapped, the plug-in's left in
+    // it. Once the plug-in has noticed (a fraction of a second), it draws nothing.
+    window->setVisible (false);
+    auto last = drawing.count();
+    int quietTurns = 0;
+
+    ASSERT_TRUE (waitFor ([&]
+    {
+        runHostMessages (100);
+        const auto now = drawing.count();
+        quietTurns = now == last ? quietTurns + 1 : 0;
+        last = now;
+        return quietTurns >= 10;
+    })) << "the hidden window kept drawing";
+
+    ASSERT_TRUE (audio.waitForBlocks (200)) << "the host's audio stopped";
+    EXPECT_EQ (drawing.count(), last) << "drew while hidden";
+
+    // Shown again: it draws at once, and the analyser's curves go on moving.
+    window->setVisible (true);
+    EXPECT_TRUE (drawsMore (last)) << "drew nothing once shown again";
+
+    const auto chart = juce::Rectangle<int> (200, 80).withCentre (onScreen (*editor, { 666, 380 }));
+    const auto before = screen.grab (chart);
+    EXPECT_TRUE (waitFor ([&] { return screen.grab (chart) != before; })) << "the analyser stood still once shown again";
+
+    audio.stop();
+    window.reset();
+    editor.reset();
     runHostMessages (50);
 }
 

@@ -212,11 +212,22 @@ void VHRNq_FftAnalyserView::applyChannels (int channel)
 void VHRNq_FftAnalyserView::updateVBlankAttachment (bool shouldPump)
 {
     if (shouldPump)
-        vBlankAttachment = juce::VBlankAttachment (this, [this] { refreshFromEngine(); });
+        vBlankAttachment.attach (*this, [this] { refreshFromEngine(); }, [this] { dropStaleFrame(); });
     else if (pumping)
-        vBlankAttachment = juce::VBlankAttachment();
+        vBlankAttachment.detach();
 
     pumping = shouldPump;
+}
+
+void VHRNq_FftAnalyserView::dropStaleFrame()
+{
+    // The frame the worker published before the pump rested shows the past:
+    // it is taken and emptied, and the worker turns the newest samples into
+    // the next one.
+    auto& engine = chartBuilder.engine;
+
+    if (! engine.isPauseRequested() && engine.takePublishedFrame())
+        engine.clearGuiStorage();
 }
 
 bool VHRNq_FftAnalyserView::refreshFromEngine()

@@ -2,6 +2,7 @@
 
 #include "gui/analyser/VHRNq_FftRuller.h"
 #include "gui/analyser/VHRNq_SpectrumCanvas.h"
+#include "gui/editor/WindowRefreshAttachment.h"
 #include "gui/theme/GuiTheme.h"
 
 class HRNqPluginInstance;
@@ -38,7 +39,10 @@ public:
     using AutomatableParamListener::paramValueChanged;
     void nonAutomatableParamValueChanged (int id, juce::var value) override;
 
-    /** Creates (true) or removes (false) the display-refresh pump. */
+    /** Creates (true) or removes (false) the display-refresh pump. The pump
+        rests while the window is off screen: no frame is asked for or drawn.
+        Back on screen, the frame published before is dropped, so the curves
+        show what plays now. */
     void updateVBlankAttachment (bool shouldPump);
 
     /** One display refresh of the pump: takes a frame if one is ready, draws,
@@ -49,7 +53,7 @@ public:
         whole view before the first paint. */
     const juce::RectangleList<int>& getRefreshArea() const noexcept     { return refreshArea; }
 
-    /** True while the display-refresh pump exists. */
+    /** True while the display-refresh pump exists, resting or not. */
     bool isPumping() const noexcept     { return pumping; }
 
     /** The layer under the spectra: the plate and the grid, in the view's coordinates. */
@@ -66,7 +70,7 @@ public:
     //==============================================================================
     juce::QvFftChartBuilder chartBuilder;
     HRNqParamsManager* paramsManager;
-    juce::VBlankAttachment vBlankAttachment;
+    WindowRefreshAttachment vBlankAttachment;
     VHRNq_FftRuller ruler;
     juce::QvGradientMask mask;
     juce::Colour edgeColour { GuiTheme::chartBackgroundColour };
@@ -77,6 +81,7 @@ public:
 
 private:
     void installInputPlot (bool connected);
+    void dropStaleFrame();
     void switchOnOrOff();
     void applyChannels (int channel);
     void renderReadoutBackground (juce::Image& target, juce::Rectangle<float> box);

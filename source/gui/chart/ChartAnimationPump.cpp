@@ -27,7 +27,7 @@ void ChartAnimationPump::start()
 
     running = true;
     lastFrameTime = clock();
-    attachment = juce::VBlankAttachment (&component, [this] { refresh(); });
+    attachment.attach (component, [this] { refresh(); });
 }
 
 void ChartAnimationPump::refresh()
@@ -52,5 +52,5 @@ void ChartAnimationPump::refresh()
     component.repaint();
 
     // The refresh callback is the one being replaced: nothing may touch it after this.
-    attachment = juce::VBlankAttachment();
+    attachment.detach();
 }

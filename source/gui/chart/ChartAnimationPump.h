@@ -1,12 +1,13 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "gui/editor/WindowRefreshAttachment.h"
 
 /**
     Runs one fade of the chart from the display's refresh: each refresh steps
     the fade by the milliseconds measured since the previous one, and once 250
     ms have passed since the last (re)start it ends the fade and stops. No
-    refresh callback exists while no fade runs.
+    refresh callback exists while no fade runs; while the window is off screen
+    the fade rests, and its first refresh back steps it by the whole time.
 
     The clock is injectable, so tests can step fades by exact amounts.
 */
@@ -39,7 +40,7 @@ private:
     std::function<void (double)> step;
     std::function<void()> end;
     Clock clock;
-    juce::VBlankAttachment attachment;
+    WindowRefreshAttachment attachment;
     double lastFrameTime = 0.0, elapsedTime = 0.0;
     bool running = false;
 

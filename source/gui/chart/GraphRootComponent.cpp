@@ -4,9 +4,9 @@
 using namespace ParamData;
 
 GraphRootComponent::GraphRootComponent()
-    : pump (*this, [this] (double ms) { performAnimation (ms); }, [this] { onAnimationEnd(); }),
-      displayRefresh (this, [this] { refreshFromDisplay(); })
+    : pump (*this, [this] (double ms) { performAnimation (ms); }, [this] { onAnimationEnd(); })
 {
+    displayRefresh.attach (*this, [this] { refreshFromDisplay(); });
     setInterceptsMouseClicks (false, false);
 }
 

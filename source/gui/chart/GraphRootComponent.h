@@ -72,5 +72,5 @@ private:
 
     bool batchRunning = false;          ///< "ACCESSIBILITY COMMAND" holds a batch code
     bool refreshScheduled = false;
-    juce::VBlankAttachment displayRefresh;
+    WindowRefreshAttachment displayRefresh;
 };

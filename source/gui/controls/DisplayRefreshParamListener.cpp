@@ -15,7 +15,7 @@ void DisplayRefreshParamListener::deferToDisplayRefresh (juce::Component& contro
     changedRegistry = &registry;
 
     // Checked at every refresh; it costs a test while nothing waits.
-    displayRefresh = std::make_unique<juce::VBlankAttachment> (&control, [this]
+    displayRefresh.attach (control, [this]
     {
         if (waiting != 0)
             deliverWaitingChanges();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/HRNqParamsManager.h"
+#include "gui/editor/WindowRefreshAttachment.h"
 
 /**
     A listener of automatable parameters for a control of the window: while many
@@ -9,7 +10,8 @@
     the changes wait, and each parameter that changed reaches paramValueChanged
     (id, value) once, with the registry's value, at the next display refresh of
     the control's window, before the window is painted. A control in no window
-    gets them right after the values arrived. Every other change reaches it at
+    gets them right after the values arrived; one in a window that is off
+    screen gets them when the window comes back. Every other change reaches it at
     once, as usual.
 
     A host automating every parameter, with a snapshot recall after each of its
@@ -49,7 +51,7 @@ private:
 
     juce::Component* refreshedControl = nullptr;
     HRNqParamsManager* changedRegistry = nullptr;
-    std::unique_ptr<juce::VBlankAttachment> displayRefresh;
+    WindowRefreshAttachment displayRefresh;
     Fallback fallback { *this };
     juce::uint32 waiting = 0;       ///< one bit per parameter id
 

@@ -7,6 +7,10 @@
     gave the plug-in without telling it (the framework still counts the editor
     as showing), so the window system is asked as well, a few times a second.
     An editor that is on no screen yet has nothing to follow and is left alone.
+
+    While the window is off screen it draws nothing: repaints asked for inside
+    it wait, and the whole window is painted once when it comes back. What the
+    display refresh drives inside it rests meanwhile (WindowRefreshAttachment).
 */
 class EditorScreenWatcher : private juce::Timer
 {
@@ -25,10 +29,30 @@ public:
 
     static constexpr int intervalMs = 200;
 
+    //==============================================================================
+    /** Whatever follows whether the window it lies in is on screen, in every window. */
+    struct Listener
+    {
+        virtual ~Listener() = default;
+
+        /** A watched window went off screen or came back (message thread). */
+        virtual void windowScreenChanged() = 0;
+    };
+
+    static void addListener (Listener*);
+    static void removeListener (Listener*);
+
+    /** False while component lies in a watched window that is off screen; true
+        anywhere else (a component in no window, or in a window nobody watches). */
+    static bool isOnScreen (const juce::Component& component);
+
 private:
+    class PaintGate;
+
     void timerCallback() override       { check(); }
 
     juce::Component& editor;
+    PaintGate* gate = nullptr;          // owned by the editor
     bool onScreen = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorScreenWatcher)

@@ -3,6 +3,7 @@
 #include "EditorHarness.h"
 #include "MessageLoop.h"
 #include "RegistryRecorder.h"
+#include "RepaintRecorder.h"
 #include "UiDriver.h"
 
 using namespace ParamData;
@@ -351,4 +352,112 @@ TEST (EditorWindow, KnobModifierKeysFollowTheHostsPluginFormat)
             EXPECT_EQ (knob->fineModifiers, row.fine) << (int) row.format;
         }
     }
+}
+
+TEST (EditorWindow, AWindowItsHostHidesComputesNothingForTheScreenAndCatchesUpWhenShown)
+{
+    // The host's window holds the plug-in window, as a host on Linux holds it.
+    juce::Component host;
+    host.setBounds (0, 0, 1400, 900);
+    host.addToDesktop (0);
+    host.setVisible (true);
+
+    qvtest::EditorHarness harness (false);
+    auto& editor = harness.editor();
+    auto& processor = harness.processor();
+    editor.setTopLeftPosition (0, 0);
+    editor.addToDesktop (0, host.getWindowHandle());
+    editor.setVisible (true);
+    ASSERT_TRUE (qvtest::pumpUntil ([&] { return editor.isShowing(); }, 5000));
+
+    processor.prepareToPlay (48000.0, 512);
+    harness.setValue (analyserChannel, 2);
+    harness.setValue (analyserSpeed, 1);
+    harness.setValue (analyserOnOff, true);
+
+    auto& view = editor.chartView.analyserView;
+    auto& builder = view.chartBuilder;
+    int draws = 0;
+    builder.drawFunction = [&draws, draw = builder.drawFunction] (const auto& frame) { ++draws; draw (frame); };
+    auto& repaints = qvtest::RepaintRecorder::attachTo (view);
+
+    // A tone played in real time, a block every 10.7 ms, while the window's own refresh runs.
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    double toneHz = 1000.0;
+    long position = 0;
+
+    const auto playUntil = [&] (const std::function<bool()>& condition, int timeoutMs)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 512; ++i)
+                    block.setSample (c, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * toneHz
+                                                                     * (double) (position + i) / 48000.0));
+
+            processor.processBlock (block, midi);
+            position += 512;
+            qvtest::pumpMessages (10);
+        }
+
+        return true;
+    };
+
+    // The input curve stands in the upper half of the chart at that frequency.
+    const auto loudAt = [&] (double hz)
+    {
+        const auto x = view.ruler.columnOfFrequency ((float) hz);
+        const auto& points = builder.columnPoints[0];
+        const auto nearest = std::min_element (points.begin(), points.end(), [x] (auto a, auto b)
+                                               { return std::abs (a.x - x) < std::abs (b.x - x); });
+        return nearest != points.end() && nearest->y < 0.5f * (float) view.getHeight();
+    };
+
+    ASSERT_TRUE (playUntil ([&] { return draws > 20 && loudAt (1000.0); }, 20000)) << "the analyser never drew the tone";
+
+    // The analyser settings window, which hides with the plug-in window, tells
+    // when the plug-in has noticed.
+    const auto settingsWindowShows = []
+    {
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i); c->getName() == "QV HRN Analyser Settings")
+                return c->isVisible();
+
+        return false;
+    };
+
+    harness.setValue (analyserSettingsWindowOpen, true);
+    ASSERT_TRUE (qvtest::pumpUntil (settingsWindowShows, 5000));
+
+    // Hidden as a host hides it: its own window unmapped.
+    host.setVisible (false);
+    ASSERT_TRUE (playUntil ([&] { return ! settingsWindowShows(); }, 5000)) << "the window never noticed";
+    const auto drawsBeforeHiding = draws;
+    repaints.take();
+
+    // A second of another tone: no curve is drawn, no frame taken, nothing repainted.
+    toneHz = 8000.0;
+    const auto hiddenUntil = juce::Time::getMillisecondCounter() + 1000;
+    playUntil ([&] { return juce::Time::getMillisecondCounter() > hiddenUntil; }, 5000);
+    EXPECT_EQ (draws, drawsBeforeHiding);
+    EXPECT_EQ (repaints.take(), 0);
+    EXPECT_TRUE (view.isPumping()) << "the analyser is still on, resting";
+
+    // Shown again: the first curve drawn is what plays now, not the frame that
+    // waited since the window was hidden, and the new tone comes up.
+    host.setVisible (true);
+    ASSERT_TRUE (playUntil ([&] { return draws > drawsBeforeHiding; }, 5000)) << "the analyser did not resume";
+    EXPECT_FALSE (loudAt (1000.0)) << "the tone from before the window was hidden came back";
+    EXPECT_TRUE (playUntil ([&] { return loudAt (8000.0); }, 5000));
+    EXPECT_GT (repaints.take(), 0);
+
+    harness.closeWindow();
 }
