@@ -255,6 +255,80 @@ void emptyWindowAtRest (benchmark::State& state)
     window.removeFromDesktop();
 }
 
+enum HostWindow { noWindow, windowHiddenByHost, windowShown };
+
+/** The analyser on and a host thread playing noise in real time, so the
+    spectra move at every refresh, with the window as a host may leave it: never
+    opened, opened and then hidden as some hosts close it (their own window
+    unmapped, the plug-in's window kept in it), or on screen. The figure is the
+    message thread's share of one core over 5 seconds. */
+void analyserPlaying (benchmark::State& state)
+{
+    const auto hostWindow = (HostWindow) state.range (0);
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+
+    // The host's window holds the plug-in window, as a host on Linux holds it.
+    juce::Component host;
+    host.setBounds (0, 0, 1400, 900);
+    host.addToDesktop (0);
+    host.setVisible (true);
+
+    qvtest::EditorHarness window (false);
+    auto& processor = window.processor();
+    processor.prepareToPlay (sampleRate, blockSize);
+    window.setValue (ParamData::analyserOnOff, true);
+
+    if (hostWindow == noWindow)
+        window.closeWindow();
+    else
+    {
+        window.editor().addToDesktop (0, host.getWindowHandle());
+        window.editor().setVisible (true);
+    }
+
+    std::atomic<bool> playing { true };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+        juce::Random random (1);
+        const auto blockMs = 1000.0 * blockSize / sampleRate;
+        auto due = juce::Time::getMillisecondCounterHiRes();
+
+        while (playing)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < blockSize; ++i)
+                    block.setSample (c, i, 0.25f * (2.0f * random.nextFloat() - 1.0f));
+
+            processor.processBlock (block, midi);
+            due += blockMs;
+            const auto wait = due - juce::Time::getMillisecondCounterHiRes();
+
+            if (wait > 0.0)
+                std::this_thread::sleep_for (std::chrono::microseconds ((int) (wait * 1000.0)));
+        }
+    });
+
+    // Lets the window finish what opening it started, and notice a hidden host window.
+    qvtest::pumpMessages (1000);
+
+    if (hostWindow == windowHiddenByHost)
+    {
+        host.setVisible (false);
+        qvtest::pumpMessages (1000);
+    }
+
+    for (auto _ : state)
+        state.counters["core %"] = messageThreadShare (5000);
+
+    playing = false;
+    audio.join();
+    window.closeWindow();
+    processor.releaseResources();
+}
+
 /** The console output, then every figure as a ratio to the opaque fill of the
     same scale (medians when repetitions are asked for). */
 class RatioReporter : public qvbench::SummaryReporter
@@ -286,7 +360,10 @@ public:
                                           { "hostAutomatesEveryParameter/1", "host automating LO BOOST alone" },
                                           { "emptyWindowAtRest", "empty window at rest (baseline)" },
                                           { "windowAtRest/0", "window at rest, analyser off" },
-                                          { "windowAtRest/1", "window at rest, analyser on, silence" } })
+                                          { "windowAtRest/1", "window at rest, analyser on, silence" },
+                                          { "analyserPlaying/0", "analyser on, noise playing, no window" },
+                                          { "analyserPlaying/1", "analyser on, noise playing, window hidden by its host" },
+                                          { "analyserPlaying/2", "analyser on, noise playing, window shown" } })
         {
             if (counters.count (name) != 0)
                 std::cout << "  " << what << ": " << counter (name, "core %") << " % of a core = "
@@ -309,6 +386,7 @@ BENCHMARK (thdKnobTurn)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 BENCHMARK (hostAutomatesEveryParameter)->Arg (everyParameter)->Arg (onlyLoBoost)->Unit (benchmark::kMillisecond)->Iterations (1);
 BENCHMARK (emptyWindowAtRest)->Unit (benchmark::kMillisecond)->Iterations (1);
 BENCHMARK (windowAtRest)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK (analyserPlaying)->Arg (noWindow)->Arg (windowHiddenByHost)->Arg (windowShown)->Unit (benchmark::kMillisecond)->Iterations (1);
 
 int main (int argc, char** argv)
 {

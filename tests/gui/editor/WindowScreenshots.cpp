@@ -8,7 +8,8 @@
 // filter off, meters lit, the pointer over the window) at scales 1 and 2 and in
 // both finishes, with close-ups of its parts on a screen of three times the
 // pixel density. Last the analyser with live spectra and its cursor read-out
-// under the chart, and the analyser settings window, at scales 1 and 2; and the
+// under the chart at scales 1, 1.25 and 2 (and at 1 on a screen of 1.25 pixels
+// per unit), the analyser settings window at scales 1 and 2; and the
 // snapshot settings window at every scale from 0.5 to 2.
 #include "EditorHarness.h"
 #include "gui/analyser/HRN_FFT_SettingsComponent.h"
@@ -212,7 +213,7 @@ int main (int argc, char** argv)
     juce::MidiBuffer midi;
     long position = 0;
 
-    for (auto scale : { 1.0, 2.0 })
+    for (auto scale : { 1.0, 1.25, 2.0 })
     {
         window.setValue (ParamData::scaleFactor, scale);
         window.setValue (ParamData::chartCursorXYCoord, juce::Array<juce::var> { 500.0 * scale, 120.0 * scale });
@@ -240,7 +241,17 @@ int main (int argc, char** argv)
         }
 
         window.setValue (ParamData::mouseOverChart, true);
-        save ("analyser-scale" + juce::String ((int) scale));
+        save ("analyser-scale" + juce::String (scale));
+
+        // At scale 1 also on a screen of 1.25 pixels per unit, where the chart's
+        // top falls half-way between two screen pixels.
+        if (scale == 1.0)
+        {
+            const auto file = folder.getChildFile ("analyser-scale1-on-a-1.25-screen.png");
+            const auto ok = qvtest::saveScreenshot (window.editor(), file, 1.25f);
+            std::cout << (ok ? "wrote " : "could not write ") << file.getFullPathName() << std::endl;
+            failures += ok ? 0 : 1;
+        }
     }
 
     window.setValue (ParamData::analyserFreeze, true);
