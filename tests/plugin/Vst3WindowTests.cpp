@@ -232,6 +232,9 @@ TEST_F (HostedWindows, AWindowTheHostHidesDrawsNothingUntilItIsShownAgain)
     const auto drawsMore = [&] (int than) { return waitFor ([&] { return drawing.count() > than; }); };
     ASSERT_TRUE (drawsMore (0)) << "the analyser never drew: nothing to tell a hidden window by";
 
+    const auto gainArea = knobArea (*editor, gainKnob);
+    const auto gainShown = screen.grab (gainArea);
+
     // Hidden as a host hides it: its own window unmapped, the plug-in's left in
     // it. Once the plug-in has noticed (a fraction of a second), it draws nothing.
     window->setVisible (false);
@@ -247,12 +250,19 @@ TEST_F (HostedWindows, AWindowTheHostHidesDrawsNothingUntilItIsShownAgain)
         return quietTurns >= 10;
     })) << "the hidden window kept drawing";
 
+    // The plug-in's other work goes on: the host turns GAIN, and the plug-in holds it.
+    const auto heldGain = heldValue (*instance, gain);
+    instance->getParameters()[gain]->setValue (1.0f);
+    EXPECT_TRUE (waitFor ([&] { return heldValue (*instance, gain) != heldGain; })) << "the plug-in stopped while hidden";
+
     ASSERT_TRUE (audio.waitForBlocks (200)) << "the host's audio stopped";
     EXPECT_EQ (drawing.count(), last) << "drew while hidden";
 
-    // Shown again: it draws at once, and the analyser's curves go on moving.
+    // Shown again: it draws at once, the GAIN knob shows what the host set
+    // meanwhile, and the analyser's curves go on moving.
     window->setVisible (true);
     EXPECT_TRUE (drawsMore (last)) << "drew nothing once shown again";
+    EXPECT_TRUE (waitFor ([&] { return screen.grab (gainArea) != gainShown; })) << "the window did not catch up";
 
     const auto chart = juce::Rectangle<int> (200, 80).withCentre (onScreen (*editor, { 666, 380 }));
     const auto before = screen.grab (chart);
