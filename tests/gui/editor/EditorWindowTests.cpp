@@ -443,6 +443,15 @@ TEST (EditorWindow, AWindowItsHostHidesComputesNothingForTheScreenAndCatchesUpWh
     const auto drawsBeforeHiding = draws;
     repaints.take();
 
+    // A snapshot recall sets LO BOOST: the registry takes it at once, the knob,
+    // which follows values that arrive together at the display refresh, waits.
+    auto& registry = harness.registry();
+    auto& knob = harness.frontPanel().loBoostKnob;
+    const auto knobBefore = knob.getValue();
+    registry.setNonAutomatableParamValue (nullptr, accessibilityCommand, (int) bulkSnapshotRecall);
+    registry.setParamValue (nullptr, loBoost, 7.0f);
+    registry.setNonAutomatableParamValue (nullptr, accessibilityCommand, (int) bulkIdle);
+
     // A second of another tone: no curve is drawn, no frame taken, nothing repainted.
     toneHz = 8000.0;
     const auto hiddenUntil = juce::Time::getMillisecondCounter() + 1000;
@@ -450,6 +459,8 @@ TEST (EditorWindow, AWindowItsHostHidesComputesNothingForTheScreenAndCatchesUpWh
     EXPECT_EQ (draws, drawsBeforeHiding);
     EXPECT_EQ (repaints.take(), 0);
     EXPECT_TRUE (view.isPumping()) << "the analyser is still on, resting";
+    EXPECT_EQ (registry.getParamValue (loBoost), 7.0f);
+    EXPECT_EQ (knob.getValue(), knobBefore) << "the knob followed while its window was hidden";
 
     // Shown again: the first curve drawn is what plays now, not the frame that
     // waited since the window was hidden, and the new tone comes up.
@@ -458,6 +469,7 @@ TEST (EditorWindow, AWindowItsHostHidesComputesNothingForTheScreenAndCatchesUpWh
     EXPECT_FALSE (loudAt (1000.0)) << "the tone from before the window was hidden came back";
     EXPECT_TRUE (playUntil ([&] { return loudAt (8000.0); }, 5000));
     EXPECT_GT (repaints.take(), 0);
+    EXPECT_TRUE (playUntil ([&] { return knob.getValue() == 7.0; }, 5000)) << "the knob did not catch up";
 
     harness.closeWindow();
 }
