@@ -501,17 +501,28 @@ void MenuBar::openDeviceSelector()
                                    nullptr, {});
     }
 
-    deviceSelectorShowing = true;
     deviceChosen = false;
     const auto opening = ++deviceSelectorOpenings;
-    juce::Component::SafePointer<MenuBar> self (this);
 
+    // The selector is showing for as long as the menu's result callback lives. The
+    // framework deletes the callback once the menu has gone, and at once, without
+    // calling it, when it shows no menu at all (one without rows).
+    struct ShowingWhileAlive
+    {
+        ~ShowingWhileAlive()
+        {
+            if (bar != nullptr)
+                bar->deviceSelectorClosed (opening);
+        }
+
+        juce::Component::SafePointer<MenuBar> bar;
+        int opening;
+    };
+
+    std::shared_ptr<ShowingWhileAlive> showing (new ShowingWhileAlive { this, opening });
+    deviceSelectorShowing = true;
     deviceMenu->showMenuAsync (juce::PopupMenu::Options().withTargetComponent (items[connectionItem]),
-                               [self, opening] (int)
-                               {
-                                   if (self != nullptr)
-                                       self->deviceSelectorClosed (opening);
-                               });
+                               [showing = std::move (showing)] (int) {});
 }
 
 void MenuBar::deviceSelectorClosed (int opening)

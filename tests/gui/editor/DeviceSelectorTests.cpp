@@ -371,3 +371,35 @@ TEST (DeviceSelector, TheClaimingTimerAsksForTheSelectorOnlyWhileNothingIsOpenAn
     juce::PopupMenu::dismissAllActiveMenus();
     window.closeWindow();
 }
+
+TEST (DeviceSelector, OpenedByTheUserWithNoUnitAttachedItStillOpensWhenUnitsArrive)
+{
+    SimulatedHidBus bus;
+    qvtest::EditorHarness window;
+    auto& processor = window.processor();
+    processor.stopTimer();
+    auto& bar = window.editor().menuBar;
+    auto& modal = *juce::ModalComponentManager::getInstance();
+
+    // The user clicks the connection indicator while no unit is attached: there
+    // is nothing to list, and nothing comes on screen.
+    qvtest::UiDriver ui (window.editor());
+    auto& indicator = bar.getConnectionIndicator();
+    ui.click (indicator, qvtest::UiDriver::centreOf (indicator));
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
+    EXPECT_EQ (bar.getNumDeviceSelectorOpenings(), 1);
+    EXPECT_TRUE (readSelector (bar).empty());
+    EXPECT_EQ (modal.getNumModalComponents(), 0);
+
+    // Two units arrive; the claiming timer cannot choose alone and asks: the selector shows them.
+    bus.plug (91)->setReportInterval (5.0);
+    bus.plug (92)->setReportInterval (5.0);
+    ASSERT_TRUE (qvtest::pumpUntil ([&] { return probed (processor, 2); }, 5000));
+    processor.timerCallback();
+    ASSERT_TRUE (qvtest::pumpUntil ([&] { return processor.getNumPendingCommands() == 0; }));
+
+    EXPECT_EQ (bar.getNumDeviceSelectorOpenings(), 2);
+    EXPECT_EQ (readSelector (bar).size(), 2u);
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "a menu was on screen";
+    window.closeWindow();
+}
