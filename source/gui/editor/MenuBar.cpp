@@ -491,7 +491,10 @@ void MenuBar::openDeviceSelector()
     {
         using State = HRNqHidManager::ConnectionStatus::State;
         const auto claimed = unit->state == State::open;
-        const auto enabled = unit->state == State::free
+
+        // A free unit is offered once its serial number is known: the project
+        // stores that number, and the claiming timer finds the unit by it.
+        const auto enabled = (unit->state == State::free && unit->serialNumber >= 0)
                           || (claimed && ownBridge != nullptr && unit->claimedBy == ownBridge);
 
         // Rows are numbered from 1: a serial number's low bits may be 0, which
@@ -540,6 +543,10 @@ void MenuBar::deviceSelectorClosed (int opening)
 
 void MenuBar::connectToUnit (juce::int64 serialNumber)
 {
+    // An unknown serial number (-1) names no unit: stored, it would claim nothing.
+    if (serialNumber < 0)
+        return;
+
     paramsManager.setNonAutomatableParamValue (nullptr, shouldBeConnected, true);
     paramsManager.setNonAutomatableParamValue (nullptr, connectedDevSn, serialNumber);
 
