@@ -900,10 +900,18 @@ void MenuBar::followEditorOnScreen (bool editorOnScreen)
         return;
     }
 
-    // Only the windows the user had open come back.
+    // Only the windows the user had open come back, each in a new native window:
+    // a window manager forgets the state of a window that was hidden, "keep above
+    // the others" too, and reads it again only from a window it has not seen.
     for (auto& window : windowsHiddenWithEditor)
-        if (auto* w = window.get())
+    {
+        if (auto* w = dynamic_cast<juce::TopLevelWindow*> (window.get()))
+        {
+            w->removeFromDesktop();
+            w->addToDesktop();
             w->setVisible (true);
+        }
+    }
 
     windowsHiddenWithEditor.clear();
 }
