@@ -63,8 +63,8 @@ Xlib& getXlib()
 }
 
 /** Keeps the errors of the X calls made during its life from the process's error
-    handler (a host's may end the process): the windows asked about belong to other
-    programs too, which may destroy them at any moment. */
+    handler (a host's may end the process): the windows asked about, the plug-in
+    window and those the host holds it in, are the host's to destroy at any moment. */
 class ErrorTrap
 {
 public:

@@ -41,7 +41,10 @@ void EditorPointerWatcher::timerCallback()
     auto* peer = editor.getPeer();
 
     if (peer == nullptr || ! frameworkHasPointerOverEditor())
-        return stop();
+    {
+        stop();
+        return;
+    }
 
     // A drag holds the pointer; the framework ends it when the button is let go.
     if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
