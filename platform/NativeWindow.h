@@ -11,4 +11,10 @@ namespace NativeWindow
 /** Message thread: false when the window, or a window it lies in, is hidden.
     A window the system cannot be asked about counts as on screen. */
 bool isOnScreen (void* nativeHandle);
+
+/** Message thread: false when the pointer is over another top-level window than
+    the one that holds this window (one mapped over it, say, or one beside it), or
+    on another screen. A window the system cannot be asked about counts as under
+    the pointer. */
+bool isUnderPointer (void* nativeHandle);
 } // namespace NativeWindow

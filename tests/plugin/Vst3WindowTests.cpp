@@ -13,13 +13,19 @@ enum ParamId { loBoost = 1, gain = 9 };
 
 // Centres of two knobs and of the analyser settings button in the window at scale 1.
 const juce::Point<int> loBoostKnob { 143, 92 }, gainKnob { 943, 143 }, analyserSettingsButton { 1278, 12 };
+
+// A point of the front panel where a click changes nothing.
+const juce::Point<int> emptyPanelSpot { 70, 190 };
 constexpr int designWidth = 1332;
 
 /** A top-level window of the host's holding one plug-in window, where the test puts it. */
 struct HostPluginWindow : juce::Component
 {
+    static constexpr const char* title = "Host plug-in window";
+
     HostPluginWindow (juce::AudioProcessorEditor& e, juce::Point<int> topLeft) : editor (e)
     {
+        setName (title);
         addAndMakeVisible (editor);
         setBounds (topLeft.x, topLeft.y, editor.getWidth(), editor.getHeight());
         addToDesktop (0);
@@ -134,8 +140,8 @@ struct HostedWindows : ::testing::Test
         return instance;
     }
 
+    qvtest::XScreen screen;   // before the host and the plug-in open any window
     qvtest::SessionHost host { HostedPlugin::bundle() };
-    qvtest::XScreen screen;
 };
 
 TEST_F (HostedWindows, ClosingOneInstancesWindowLeavesTheOtherFollowingTheHostAndTheMouse)
@@ -271,6 +277,62 @@ TEST_F (HostedWindows, AWindowTheHostHidesDrawsNothingUntilItIsShownAgain)
     audio.stop();
     window.reset();
     editor.reset();
+    runHostMessages (50);
+}
+
+TEST_F (HostedWindows, TheAnalyserSettingsWindowStaysAboveThePluginWindowThroughEveryHideAndShow)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    auto window = std::make_unique<HostPluginWindow> (*editor, juce::Point<int> { 0, 0 });
+    ASSERT_TRUE (waitUntilDrawnAndStill (screen, knobArea (*editor, loBoostKnob)));
+
+    const juce::String settingsTitle ("QV HRN Analyser Settings"), pluginTitle (HostPluginWindow::title);
+    using State = qvtest::XScreen::WindowState;
+    auto settingsWindowIs = [&] (State s) { return waitFor ([&] { return screen.getWindowState (settingsTitle) == s; }); };
+
+    auto clickAt = [&] (juce::Point<int> designPoint)
+    {
+        screen.moveTo (onScreen (*editor, designPoint));
+        runHostMessages (30);
+        screen.setButton (true);
+        runHostMessages (30);
+        screen.setButton (false);
+        screen.moveTo ({ 1900, 1070 });
+        runHostMessages (30);
+    };
+
+    // The user clicks the plug-in window, and the window manager raises it.
+    auto clickThePluginWindow = [&]
+    {
+        clickAt (emptyPanelSpot);
+        screen.raiseAsClicked (pluginTitle);
+    };
+
+    clickAt (analyserSettingsButton);
+    ASSERT_TRUE (settingsWindowIs (State::showing)) << "the gear button opened no settings window";
+    clickThePluginWindow();
+    EXPECT_TRUE (screen.isAbove (settingsTitle, pluginTitle)) << "above the plug-in window when opened";
+
+    for (int round = 0; round < 2; ++round)
+    {
+        // The host hides the plug-in window; the window manager forgets the state
+        // of the settings window that goes with it.
+        window->setVisible (false);
+        ASSERT_TRUE (settingsWindowIs (State::hidden)) << round;
+        screen.forgetStateOf (settingsTitle);
+
+        window->setVisible (true);
+        ASSERT_TRUE (settingsWindowIs (State::showing)) << round;
+        clickThePluginWindow();
+        EXPECT_TRUE (screen.isAbove (settingsTitle, pluginTitle)) << "behind the plug-in window after hide and show " << round;
+    }
+
+    window.reset();
+    editor.reset();
+    EXPECT_TRUE (settingsWindowIs (State::absent)) << "gone with the plug-in window";
     runHostMessages (50);
 }
 

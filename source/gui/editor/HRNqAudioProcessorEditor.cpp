@@ -263,6 +263,8 @@ void HRNqAudioProcessorEditor::paramValueChanged (int id, float value)
 //==============================================================================
 void HRNqAudioProcessorEditor::mouseEnter (const juce::MouseEvent&)
 {
+    pointerWatcher.start();
+
     if (! (bool) paramsManager.getNonAutomatableParamValue (mouseOverEditor))
         paramsManager.setNonAutomatableParamValue (nullptr, mouseOverEditor, true);
 }
@@ -274,6 +276,8 @@ void HRNqAudioProcessorEditor::mouseExit (const juce::MouseEvent& e)
     // which the pointer's position alone cannot tell apart from the editor.
     if (auto* under = e.source.getComponentUnderMouse(); under == this || isParentOf (under))
         return;
+
+    pointerWatcher.stop();
 
     if ((bool) paramsManager.getNonAutomatableParamValue (mouseOverEditor))
         paramsManager.setNonAutomatableParamValue (nullptr, mouseOverEditor, false);

@@ -3,6 +3,7 @@
 #include "gui/analyser/HrnqChartView.h"
 #include "gui/controls/HRNq_LAF.h"
 #include "gui/controls/QV_MyResizableCornerComponent.h"
+#include "gui/editor/EditorPointerWatcher.h"
 #include "gui/editor/HintBar.h"
 #include "gui/editor/MainView.h"
 #include "gui/editor/MenuBar.h"
@@ -88,6 +89,7 @@ private:
     int getAnalyserHeightIndex() const;
 
     float scale = 1.0f;
+    EditorPointerWatcher pointerWatcher { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HRNqAudioProcessorEditor)
 };

@@ -491,7 +491,10 @@ void MenuBar::openDeviceSelector()
     {
         using State = HRNqHidManager::ConnectionStatus::State;
         const auto claimed = unit->state == State::open;
-        const auto enabled = unit->state == State::free
+
+        // A free unit is offered once its serial number is known: the project
+        // stores that number, and the claiming timer finds the unit by it.
+        const auto enabled = (unit->state == State::free && unit->serialNumber >= 0)
                           || (claimed && ownBridge != nullptr && unit->claimedBy == ownBridge);
 
         // Rows are numbered from 1: a serial number's low bits may be 0, which
@@ -501,17 +504,28 @@ void MenuBar::openDeviceSelector()
                                    nullptr, {});
     }
 
-    deviceSelectorShowing = true;
     deviceChosen = false;
     const auto opening = ++deviceSelectorOpenings;
-    juce::Component::SafePointer<MenuBar> self (this);
 
+    // The selector is showing for as long as the menu's result callback lives. The
+    // framework deletes the callback once the menu has gone, and at once, without
+    // calling it, when it shows no menu at all (one without rows).
+    struct ShowingWhileAlive
+    {
+        ~ShowingWhileAlive()
+        {
+            if (bar != nullptr)
+                bar->deviceSelectorClosed (opening);
+        }
+
+        juce::Component::SafePointer<MenuBar> bar;
+        int opening;
+    };
+
+    std::shared_ptr<ShowingWhileAlive> showing (new ShowingWhileAlive { this, opening });
+    deviceSelectorShowing = true;
     deviceMenu->showMenuAsync (juce::PopupMenu::Options().withTargetComponent (items[connectionItem]),
-                               [self, opening] (int)
-                               {
-                                   if (self != nullptr)
-                                       self->deviceSelectorClosed (opening);
-                               });
+                               [showing = std::move (showing)] (int) {});
 }
 
 void MenuBar::deviceSelectorClosed (int opening)
@@ -529,6 +543,10 @@ void MenuBar::deviceSelectorClosed (int opening)
 
 void MenuBar::connectToUnit (juce::int64 serialNumber)
 {
+    // An unknown serial number (-1) names no unit: stored, it would claim nothing.
+    if (serialNumber < 0)
+        return;
+
     paramsManager.setNonAutomatableParamValue (nullptr, shouldBeConnected, true);
     paramsManager.setNonAutomatableParamValue (nullptr, connectedDevSn, serialNumber);
 
@@ -882,10 +900,18 @@ void MenuBar::followEditorOnScreen (bool editorOnScreen)
         return;
     }
 
-    // Only the windows the user had open come back.
+    // Only the windows the user had open come back, each in a new native window:
+    // a window manager forgets the state of a window that was hidden, "keep above
+    // the others" too, and reads it again only from a window it has not seen.
     for (auto& window : windowsHiddenWithEditor)
-        if (auto* w = window.get())
+    {
+        if (auto* w = dynamic_cast<juce::TopLevelWindow*> (window.get()))
+        {
+            w->removeFromDesktop();
+            w->addToDesktop();
             w->setVisible (true);
+        }
+    }
 
     windowsHiddenWithEditor.clear();
 }

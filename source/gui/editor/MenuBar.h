@@ -146,7 +146,7 @@ public:
 
     std::unique_ptr<juce::PopupMenu> deviceMenu;
     juce::LookAndFeel_V4 deviceMenuLookAndFeel;
-    bool deviceSelectorShowing = false;
+    bool deviceSelectorShowing = false;     ///< while the device selector's menu is on screen
     std::unique_ptr<juce::PopupMenu> mainMenu, pasteMenu;
     juce::WeakReference<juce::Component> snapshotSettingsWindow, analyserSettingsWindow;
     juce::Array<juce::WeakReference<juce::Component>> windowsHiddenWithEditor;

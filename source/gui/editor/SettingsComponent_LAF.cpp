@@ -49,6 +49,28 @@ void SettingsComponent_LAF::drawToggleButton (juce::Graphics& g, juce::ToggleBut
                       juce::StringArray::fromLines (text).size(), 1.0f);
 }
 
+void SettingsComponent_LAF::drawTickBox (juce::Graphics& g, juce::Component& component, float x, float y, float w, float h,
+                                         bool ticked, bool, bool, bool)
+{
+    // The framework insets its tick by fixed pixels (4 and 5), which leaves no room
+    // for it in a box under about 10 pixels. In a box smaller than the one of the
+    // design size (1.1 × 15 pixels) the corners shrink with the box and the insets
+    // faster, so that the tick fills more of a small box, where the outline takes
+    // a larger share.
+    const auto unit = juce::jmin (1.0f, h / 16.5f);
+    const juce::Rectangle<float> box (x, y, w, h);
+
+    g.setColour (component.findColour (juce::ToggleButton::tickDisabledColourId));
+    g.drawRoundedRectangle (box, 4.0f * unit, 1.0f);
+
+    if (ticked)
+    {
+        g.setColour (component.findColour (juce::ToggleButton::tickColourId));
+        const auto tick = getTickShape (0.75f);
+        g.fillPath (tick, tick.getTransformToScaleToFit (box.reduced (4.0f * unit * unit, 5.0f * unit * unit), false));
+    }
+}
+
 void SettingsComponent_LAF::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
     g.setFont (buttonFont);

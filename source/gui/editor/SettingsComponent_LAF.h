@@ -29,6 +29,11 @@ public:
     static juce::String wrapAtSpaces (const juce::String& text, const juce::Font& font, float width);
 
     void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool isHighlighted, bool isDown) override;
+
+    /** The framework's tick box, with corners and tick insets that shrink with a box
+        smaller than the design size's, so that the tick shows in a window scaled down. */
+    void drawTickBox (juce::Graphics&, juce::Component&, float x, float y, float w, float h,
+                      bool ticked, bool isEnabled, bool isHighlighted, bool isDown) override;
     void drawButtonText (juce::Graphics&, juce::TextButton&, bool isHighlighted, bool isDown) override;
     juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
 

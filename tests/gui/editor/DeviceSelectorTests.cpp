@@ -371,3 +371,95 @@ TEST (DeviceSelector, TheClaimingTimerAsksForTheSelectorOnlyWhileNothingIsOpenAn
     juce::PopupMenu::dismissAllActiveMenus();
     window.closeWindow();
 }
+
+TEST (DeviceSelector, OpenedByTheUserWithNoUnitAttachedItStillOpensWhenUnitsArrive)
+{
+    SimulatedHidBus bus;
+    qvtest::EditorHarness window;
+    auto& processor = window.processor();
+    processor.stopTimer();
+    auto& bar = window.editor().menuBar;
+    auto& modal = *juce::ModalComponentManager::getInstance();
+
+    // The user clicks the connection indicator while no unit is attached: there
+    // is nothing to list, and nothing comes on screen.
+    qvtest::UiDriver ui (window.editor());
+    auto& indicator = bar.getConnectionIndicator();
+    ui.click (indicator, qvtest::UiDriver::centreOf (indicator));
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
+    EXPECT_EQ (bar.getNumDeviceSelectorOpenings(), 1);
+    EXPECT_TRUE (readSelector (bar).empty());
+    EXPECT_EQ (modal.getNumModalComponents(), 0);
+
+    // Two units arrive; the claiming timer cannot choose alone and asks: the selector shows them.
+    bus.plug (91)->setReportInterval (5.0);
+    bus.plug (92)->setReportInterval (5.0);
+    ASSERT_TRUE (qvtest::pumpUntil ([&] { return probed (processor, 2); }, 5000));
+    processor.timerCallback();
+    ASSERT_TRUE (qvtest::pumpUntil ([&] { return processor.getNumPendingCommands() == 0; }));
+
+    EXPECT_EQ (bar.getNumDeviceSelectorOpenings(), 2);
+    EXPECT_EQ (readSelector (bar).size(), 2u);
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "a menu was on screen";
+    window.closeWindow();
+}
+
+TEST (DeviceSelector, AUnitIsOfferedOnlyOnceItsSerialNumberIsKnown)
+{
+    // The first unit never reports, so its probe never ends and the second one
+    // waits, free but with its serial number unknown.
+    SimulatedHidBus bus;
+    auto silent = bus.plug (95);
+    silent->setReportInterval (0.0);
+    bus.plug (96)->setReportInterval (5.0);
+
+    qvtest::EditorHarness window;
+    auto& processor = window.processor();
+    processor.stopTimer();
+    window.setValue (shouldBeConnected, false);
+    auto& bar = window.editor().menuBar;
+
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+    {
+        const auto list = processor.getHidManager()->getConnectionList();
+        return list->size() == 2 && (*list)[1]->state == HRNqHidManager::ConnectionStatus::free && (*list)[1]->serialNumber < 0;
+    }, 5000));
+
+    // Both rows say -1, and neither offers a button (the first is being probed).
+    bar.openDeviceSelector();
+    const auto rows = readSelector (bar);
+    ASSERT_EQ (rows.size(), 2u);
+
+    for (auto& row : rows)
+    {
+        EXPECT_EQ (row.text, "QV HRNq, connection ID: -1");
+        EXPECT_FALSE (row.buttonShown) << row;
+    }
+
+    // Even a click that reached the free row's button stores nothing.
+    auto* waiting = dynamic_cast<MenuBar::DeviceComponent*> ([&]
+    {
+        juce::PopupMenu::MenuItemIterator it (*bar.deviceMenu);
+        it.next();
+        it.next();
+        return it.getItem().customComponent.get();
+    }());
+    ASSERT_NE (waiting, nullptr);
+    ASSERT_EQ (waiting->button.getButtonText(), "CONNECT");
+    waiting->button.onClick();
+    EXPECT_FALSE ((bool) valueOf (window, shouldBeConnected));
+    EXPECT_EQ ((juce::int64) valueOf (window, connectedDevSn), 0);
+
+    // Once both units have told their numbers, each is offered and connects.
+    silent->sendReport();
+    ASSERT_TRUE (qvtest::pumpUntil ([&] { return probed (processor, 2); }, 5000));
+    bar.openDeviceSelector();
+    EXPECT_EQ (readSelector (bar), (std::vector<Row> { { 1, "QV HRNq, connection ID: 95", "CONNECT", true, false },
+                                                       { 2, "QV HRNq, connection ID: 96", "CONNECT", true, false } }));
+
+    pressRowOf (bar, 96);
+    EXPECT_TRUE (qvtest::pumpUntil ([&] { return (bool) valueOf (window, isConnected); }, 5000));
+    EXPECT_EQ ((juce::int64) valueOf (window, connectedDevSn), 96);
+    juce::PopupMenu::dismissAllActiveMenus();
+    window.closeWindow();
+}

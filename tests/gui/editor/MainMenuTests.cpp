@@ -372,6 +372,50 @@ TEST (SnapshotSettingsWindow, EveryNameShowsWholeAtEveryScaleTheWindowTakes)
     }
 }
 
+TEST (SnapshotSettingsWindow, EveryToggleShowsWhetherItIsOnAtEveryScaleTheWindowTakes)
+{
+    qvtest::EditorHarness window;
+
+    // The menu's four scales, the corner's ends and a few between.
+    for (auto scale : { 0.5f, 0.6f, 0.75f, 0.9f, 1.0f, 1.25f, 1.5f, 2.0f })
+    {
+        SettingsComponent settings (window.registry());
+        settings.setSize (juce::roundToInt (300.0f * scale), juce::roundToInt (600.0f * scale));
+
+        const auto picture = [&settings] (bool on)
+        {
+            for (auto& toggle : settings.toggles)
+                toggle.setToggleState (on, juce::dontSendNotification);
+
+            return settings.createComponentSnapshot (settings.getLocalBounds(), true, 1.0f);
+        };
+
+        const auto on = picture (true), off = picture (false);
+
+        for (auto& toggle : settings.toggles)
+        {
+            // The toggle's box lies left of its name; count the pixels there that an
+            // eye tells apart between on and off (a quarter of the full brightness).
+            const auto boxSide = toggle.getBounds().withWidth (settings.look.getToggleTextArea (toggle.getBounds()).getX());
+            int distinct = 0;
+
+            for (int y = boxSide.getY(); y < boxSide.getBottom(); ++y)
+            {
+                for (int x = boxSide.getX(); x < boxSide.getRight(); ++x)
+                {
+                    const auto a = on.getPixelAt (x, y), b = off.getPixelAt (x, y);
+                    const auto difference = juce::jmax (std::abs (a.getRed() - b.getRed()),
+                                                        std::abs (a.getGreen() - b.getGreen()),
+                                                        std::abs (a.getBlue() - b.getBlue()));
+                    distinct += difference >= 64 ? 1 : 0;
+                }
+            }
+
+            EXPECT_GE (distinct, 4) << toggle.getButtonText() << " at " << scale << ": on looks like off";
+        }
+    }
+}
+
 TEST (AnalyserSettingsWindow, TheMenuBarSwitchOpensItAtTheWindowScaleAndClosingItClearsItsFlag)
 {
     qvtest::EditorHarness window;

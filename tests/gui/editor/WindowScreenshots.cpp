@@ -9,8 +9,8 @@
 // both finishes, with close-ups of its parts on a screen of three times the
 // pixel density. Last the analyser with live spectra and its cursor read-out
 // under the chart at scales 1, 1.25 and 2 (and at 1 on a screen of 1.25 pixels
-// per unit), the analyser settings window at scales 1 and 2; and the
-// snapshot settings window at every scale from 0.5 to 2.
+// per unit), the analyser settings window at scales 1 and 2; and the snapshot
+// settings window, every other toggle on, at every scale from 0.5 to 2.
 #include "EditorHarness.h"
 #include "gui/analyser/HRN_FFT_SettingsComponent.h"
 #include "gui/editor/SettingsComponent.h"
@@ -269,7 +269,10 @@ int main (int argc, char** argv)
     }
 
     // The snapshot settings window's content at every scale the window can take:
-    // the menu's four and the corner's ends.
+    // the menu's four and the corner's ends, every other toggle on.
+    for (int i = 0; i < SettingsComponent::numToggles; ++i)
+        window.setValue (ParamData::snapshotEngage + i, i % 2 == 0);
+
     for (auto scale : { 0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 2.0f })
     {
         SettingsComponent settings (window.registry());
