@@ -59,7 +59,13 @@ public:
     /** Loads the host's own state, as setStateInformation does, except that the
         host hears nothing of it: when this returns, on whatever thread, every host
         parameter already reads its loaded value, and applying the state (the
-        snapshot recall included) sends the host no edit and no gesture. */
+        snapshot recall included) sends the host no edit and no gesture.
+
+        Loads are taken one at a time, in one order, on whatever threads they
+        come: the registry and the host parameters end on the same one. A value
+        the host writes after this returned is newer than the state, and the
+        plug-in ends on it as the host does.
+    */
     void loadHostState (const void* data, int sizeInBytes);
 
     /** What a host state written now holds; any thread. States loaded from other
@@ -101,6 +107,8 @@ private:
     void applyState (const HRNqHostState::Changes& changes, bool fromHost);
     void applyPendingStates();
     void keepSavedSetting (int id);
+    HRNqHostState::Content readSavedState() const;
+    void storeLoadedHostValues();
 
     /** Applies states that other threads loaded, on the message thread. */
     struct PendingStateApplier : juce::AsyncUpdater
