@@ -366,6 +366,8 @@ void HRNqParamsManager::applyPendingStates()
 
 void HRNqParamsManager::applyState (const HRNqHostState::Changes& changes, bool fromHost)
 {
+    const juce::ScopedValueSetter<bool> applying (applyingState, true);
+
     // The host has what it loaded already; hearing it back would be edits it never made.
     std::optional<ScopedHostSilence> silence;
 

@@ -72,6 +72,10 @@ public:
         threads that the message thread has not applied yet are included. */
     HRNqHostState::Content getSavedState() const;
 
+    /** True while a loaded state or preset is being applied: the values it sets
+        are its own, and no control may move them onto its positions. */
+    bool isApplyingState() const noexcept   { return applyingState; }
+
     //==============================================================================
     /** Range of an automatable id for the current "QUANTIZE KNOBS" setting. */
     juce::NormalisableRange<double> getRangeForId (int id) const;
@@ -138,6 +142,7 @@ private:
     std::vector<PendingState> pendingStates;
     PendingStateApplier pendingStateApplier { *this };
     bool applyingPendingStates = false;
+    bool applyingState = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HRNqParamsManager)
 };
