@@ -278,37 +278,53 @@ void HRNqParamsManager::loadState (const void* data, int sizeInBytes, bool isPre
     if (isPreset)
         changes->settings[connectedDevSn].reset();
 
-    if (isRegistryThread())
+    const auto onRegistryThread = isRegistryThread();
+
+    if (onRegistryThread && ! fromHost)
     {
         applyPendingStates();   // states loaded earlier from other threads go first
-        applyState (*changes, fromHost);
+        applyState (*changes, false);
         return;
     }
 
     {
         const juce::SpinLock::ScopedLockType lock (savedStateLock);
         pendingStates.push_back ({ std::move (*changes), fromHost });
+
+        // The host reads its parameters back as soon as this returns, long before
+        // the message thread may apply the state: they take the values the state
+        // will give them now, and applying it later tells the host nothing. Taken
+        // under the lock, so that of loads on several threads the parameters end
+        // on the one queued last, which is the one the registry ends on.
+        if (fromHost)
+            storeLoadedHostValues();
     }
 
-    // The host reads its parameters back as soon as this returns, long before the
-    // message thread applies the state: they take the values the state will give
-    // them now, and applying it later tells the host nothing.
-    if (fromHost)
-    {
-        const auto content = getSavedState();
+    if (onRegistryThread)
+        applyPendingStates();
+    else
+        pendingStateApplier.triggerAsyncUpdate();
+}
 
-        for (int id = 0; id < getNumParams(); ++id)
-            if (auto* parameter = dynamic_cast<juce::QvDawParameter*> (getHostParameter (id)))
-                parameter->storeLoadedValue (content.snapshots[content.currentSnapshot][id]);
-    }
+void HRNqParamsManager::storeLoadedHostValues()
+{
+    const auto content = readSavedState();
 
-    pendingStateApplier.triggerAsyncUpdate();
+    for (int id = 0; id < getNumParams(); ++id)
+        if (auto* parameter = dynamic_cast<juce::QvDawParameter*> (getHostParameter (id)))
+            parameter->storeLoadedValue (content.snapshots[content.currentSnapshot][id]);
 }
 
 HRNqHostState::Content HRNqParamsManager::getSavedState() const
 {
-    HRNqHostState::Content content;
     const juce::SpinLock::ScopedLockType lock (savedStateLock);
+    return readSavedState();
+}
+
+HRNqHostState::Content HRNqParamsManager::readSavedState() const
+{
+    // Called with savedStateLock held.
+    HRNqHostState::Content content;
 
     std::copy (&presetManager.snapshots[0][0], &presetManager.snapshots[0][0] + numSnapshots * numParams, &content.snapshots[0][0]);
     std::copy (std::begin (savedSettings), std::end (savedSettings), std::begin (content.settings));
@@ -350,6 +366,8 @@ void HRNqParamsManager::applyPendingStates()
 
 void HRNqParamsManager::applyState (const HRNqHostState::Changes& changes, bool fromHost)
 {
+    const juce::ScopedValueSetter<bool> applying (applyingState, true);
+
     // The host has what it loaded already; hearing it back would be edits it never made.
     std::optional<ScopedHostSilence> silence;
 

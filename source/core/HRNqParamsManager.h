@@ -59,12 +59,22 @@ public:
     /** Loads the host's own state, as setStateInformation does, except that the
         host hears nothing of it: when this returns, on whatever thread, every host
         parameter already reads its loaded value, and applying the state (the
-        snapshot recall included) sends the host no edit and no gesture. */
+        snapshot recall included) sends the host no edit and no gesture.
+
+        Loads are taken one at a time, in one order, on whatever threads they
+        come: the registry and the host parameters end on the same one. A value
+        the host writes after this returned is newer than the state, and the
+        plug-in ends on it as the host does.
+    */
     void loadHostState (const void* data, int sizeInBytes);
 
     /** What a host state written now holds; any thread. States loaded from other
         threads that the message thread has not applied yet are included. */
     HRNqHostState::Content getSavedState() const;
+
+    /** True while a loaded state or preset is being applied: the values it sets
+        are its own, and no control may move them onto its positions. */
+    bool isApplyingState() const noexcept   { return applyingState; }
 
     //==============================================================================
     /** Range of an automatable id for the current "QUANTIZE KNOBS" setting. */
@@ -101,6 +111,8 @@ private:
     void applyState (const HRNqHostState::Changes& changes, bool fromHost);
     void applyPendingStates();
     void keepSavedSetting (int id);
+    HRNqHostState::Content readSavedState() const;
+    void storeLoadedHostValues();
 
     /** Applies states that other threads loaded, on the message thread. */
     struct PendingStateApplier : juce::AsyncUpdater
@@ -130,6 +142,7 @@ private:
     std::vector<PendingState> pendingStates;
     PendingStateApplier pendingStateApplier { *this };
     bool applyingPendingStates = false;
+    bool applyingState = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HRNqParamsManager)
 };

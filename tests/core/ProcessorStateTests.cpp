@@ -308,6 +308,87 @@ TEST (ProcessorState, StatesFromSeveralThreadsApplyInTheOrderTheyCame)
     EXPECT_EQ (stateOf (p), b);
 }
 
+TEST (ProcessorState, LoadsOnTwoThreadsAtOnceLeaveTheHostParametersOnTheLoadThePlugInEndsOn)
+{
+    HRNqPluginInstance p;
+
+    // Two states that differ in every parameter of the snapshot each selects,
+    // and, to compare with, two sessions that loaded them.
+    auto stateSelecting = [&] (int selectedRow)
+    {
+        auto content = p.getParamsManager().getSavedState();
+
+        for (int row = 0; row < numSnapshots; ++row)
+            for (int id = 0; id < numParams; ++id)
+                content.snapshots[row][id] = id == snapshot ? (float) selectedRow
+                                                            : *HRNqHostState::makeParamValueSafe (id, paramMinimum[id] + ((row + id) % 7) / 6.0 * (paramMaximum[id] - paramMinimum[id]));
+
+        return HRNqHostState::toBytes (content);
+    };
+
+    const juce::MemoryBlock states[] = { stateSelecting (2), stateSelecting (6) };
+    HRNqPluginInstance first, second;
+    load (first, states[0]);
+    load (second, states[1]);
+    auto& registry = p.getParamsManager();
+
+    // What the host parameters read for the session a state holds, told by the snapshot it selects.
+    auto hostReadsTheSessionOf = [&] (int selectedRow)
+    {
+        const auto& session = selectedRow == 2 ? first : second;
+
+        for (int id = 0; id < numParams; ++id)
+            if (p.getParameters()[id]->getValue() != session.getParameters()[id]->getValue())
+                return false;
+
+        return true;
+    };
+
+    // Loads that give the host parameters their values out of order meet in a
+    // few rounds in a thousand, hence the number of rounds.
+    int roundsOnAnotherLoad = 0;
+
+    for (int round = 0; round < 300; ++round)
+    {
+        std::atomic<int> started { 0 };
+        std::atomic<bool> go { false };
+        std::vector<std::thread> hosts;
+
+        for (int which : { 0, 1 })
+            hosts.emplace_back ([&, which]
+            {
+                ++started;
+
+                while (! go.load())
+                    std::this_thread::yield();
+
+                load (p, states[(which + round) % 2]);
+            });
+
+        while (started.load() < 2)
+            std::this_thread::yield();
+
+        go = true;
+
+        for (auto& host : hosts)
+            host.join();
+
+        // As both loads return, the host reads the one the plug-in will end on...
+        const auto reported = registry.getSavedState();
+        const auto afterLoads = hostReadsTheSessionOf (reported.currentSnapshot);
+
+        // ...and still does once the message thread has applied them.
+        ASSERT_TRUE (qvtest::deliverPostedMessages());
+        ASSERT_EQ (registry.getPresetManager().currentSnapshot, reported.currentSnapshot);
+        const auto afterApplying = hostReadsTheSessionOf (reported.currentSnapshot);
+
+        if (! afterLoads || ! afterApplying)
+            ++roundsOnAnotherLoad;
+    }
+
+    EXPECT_EQ (roundsOnAnotherLoad, 0);
+}
+
 TEST (ProcessorState, HostStateCallsRaceNothingWhileAudioRunsAndTheUserWorks)
 {
     // Run under scripts/sanitize.sh thread: ThreadSanitizer reports any race.

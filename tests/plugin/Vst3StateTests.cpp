@@ -254,6 +254,69 @@ TEST_F (HostedPlugin, ALoadedStateIsInPlaceWhenTheLoadReturnsAndTheHostHearsNoth
         EXPECT_NEAR (params[id]->getValue(), loaded[id].normalised, 1.0e-5f) << "once applied, id " << id;
 }
 
+TEST_F (HostedPlugin, AHostWriteRightAfterALoadWinsInThePlugInAndInTheHost)
+{
+    // A host opening a project loads the state, then at once writes the values
+    // of its automation lanes, each inside a gesture. The plug-in has not applied
+    // the load yet: without a window it runs its messages on a thread of its own.
+    constexpr int gainId = 9, loBoostId = 1, selectedRow = 5;
+    auto state = makeState();
+    state.getChild (selectedRow).getChild (gainId).setProperty ("VALUE", 3.0, nullptr);
+    state.getChild (selectedRow).getChild (loBoostId).setProperty ("VALUE", 2.0, nullptr);
+
+    instance->prepareToPlay (48000.0, 256);
+    const auto& params = instance->getParameters();
+    juce::AudioBuffer<float> block (2, 256);
+    juce::MidiBuffer midi;
+
+    struct Write { float gain, loBoost; };   // physical values, each round its own
+
+    for (const auto write : { Write { -5.0f, 7.0f }, Write { 6.0f, 0.5f }, Write { -1.5f, 9.9f } })
+    {
+        setComponentChunk (*instance, bytesOf (state));
+
+        for (auto [id, normalised] : { std::pair (gainId, (write.gain + 8.0f) / 16.0f), std::pair (loBoostId, write.loBoost / 10.0f) })
+        {
+            params[id]->beginChangeGesture();
+            params[id]->setValueNotifyingHost (normalised);
+            params[id]->endChangeGesture();
+        }
+
+        HostSideCounter host (params);
+        host.arm();
+
+        // The plug-in's own values, as its state reports them: what its window
+        // shows and what it sends to the unit.
+        auto pluginHoldsTheWrites = [&]
+        {
+            const auto saved = treeIn (componentChunk (*instance));
+            return cell (saved, selectedRow, gainId) == write.gain && cell (saved, selectedRow, loBoostId) == write.loBoost;
+        };
+
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + 20000.0;
+
+        while (! pluginHoldsTheWrites() && juce::Time::getMillisecondCounterHiRes() < deadline)
+        {
+            block.clear();
+            instance->processBlock (block, midi);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        }
+
+        ASSERT_TRUE (pluginHoldsTheWrites()) << "the load took the place of the host's " << write.gain << " dB and " << write.loBoost;
+        ASSERT_TRUE (qvtest::waitForStateToSettle (*instance));
+
+        EXPECT_TRUE (pluginHoldsTheWrites());
+        EXPECT_EQ (params[gainId]->getText (params[gainId]->getValue(), 100), juce::String (write.gain, 2));
+        EXPECT_EQ (params[loBoostId]->getText (params[loBoostId]->getValue(), 100), juce::String (write.loBoost, 2));
+
+        // The load still sends the host nothing.
+        EXPECT_EQ (host.valueChanges, 0);
+        EXPECT_EQ (host.gestures, 0);
+    }
+
+    instance->releaseResources();
+}
+
 TEST_F (HostedPlugin, StatesOfTheOlderBuildLoad)
 {
     setComponentChunk (*instance, bytesOf (makeState ("HRNq_QV_0_9_0_BUILD")));

@@ -49,11 +49,17 @@ void QvDawParameter::setValue (float newValue)
     // Host automation arrives here on the audio thread: only atomics are touched.
     // Several host writes before the message thread looks become one registry change.
     if (value.exchange (newValue) != newValue)
+    {
+        hostWroteSinceLoad.store (true);
         requestDelivery();
+    }
 }
 
 void QvDawParameter::storeLoadedValue (float physicalValue) noexcept
 {
+    // Cleared before the value is stored, so a host write that lands after the
+    // loaded value is always marked as newer.
+    hostWroteSinceLoad.store (false);
     value.store (normaliseSnapped (range, (double) physicalValue));
 }
 
@@ -96,6 +102,15 @@ void QvDawParameter::deliverPending()
 
 void QvDawParameter::paramValueChanged (int, float newValue)
 {
+    // The host is applying a state of its own. A value the host wrote after the
+    // load is newer than the state: it stays, and goes to the registry again once
+    // the state is in, so that the plug-in ends where the host does.
+    if (owner.isHostNotificationSuspended() && hostWroteSinceLoad.load())
+    {
+        requestDelivery();
+        return;
+    }
+
     const auto normalised = normaliseSnapped (range, (double) newValue);
     value.store (normalised);
 

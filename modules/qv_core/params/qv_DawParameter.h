@@ -48,13 +48,16 @@ public:
     void setMeta (bool shouldBeMeta) noexcept;
 
     /** The physical value a host's normalised value stands for, as the registry
-        receives it: continuous values unsnapped (a position-table range gives a
-        table position). */
+        receives it: snapped to the range, so a continuous value lands on the
+        finest step the plug-in holds and a position-table range gives a table
+        position. */
     virtual double toPhysical (float normalisedValue) const;
 
     /** Any thread: makes the parameter read a physical value that a loaded state
         is about to give the registry, without telling the host or the registry.
-        Hosts read the parameters back as soon as their state call returns. */
+        Hosts read the parameters back as soon as their state call returns.
+        A host write that comes after this is newer than the state: applying the
+        state keeps it, and the registry takes it once the state is in. */
     void storeLoadedValue (float physicalValue) noexcept;
 
     //==============================================================================
@@ -70,6 +73,7 @@ private:
     void deliverPending() override;
 
     std::atomic<float> value;
+    std::atomic<bool> hostWroteSinceLoad { false };
     const float defaultValue;
     bool handedToHost = false;
     const String name;

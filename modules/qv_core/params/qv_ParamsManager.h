@@ -127,7 +127,8 @@ public:
     //==============================================================================
     /** While one lives (message thread), the host parameters follow every change
         but tell the host nothing: no edits and no gestures. For a state the host
-        itself loaded, which the host reads back from the parameters. */
+        itself loaded, which the host reads back from the parameters; a parameter
+        the host wrote after the load keeps the host's value (QvDawParameter). */
     class ScopedHostSilence
     {
     public:

@@ -53,7 +53,9 @@ void HRNq_Encoder::nonAutomatableParamValueChanged (int id, juce::var value)
     if (manager == nullptr || paramId < 0)
         return;
 
-    const auto turnedOn = quantizeKnown && ! quantized && (bool) value;
+    // A state or preset being loaded brings exact values of its own, whatever
+    // quantising it switches on; only the user's switch moves the value.
+    const auto turnedOn = quantizeKnown && ! quantized && (bool) value && ! manager->isApplyingState();
     quantizeKnown = true;
     quantized = (bool) value;
     wheelFactor = quantized ? 0.35f : 0.75f;

@@ -8,6 +8,7 @@
 #include "UiDriver.h"
 #include "gui/controls/HRNq_LAF.h"
 #include "gui/controls/HRNq_Slider.h"
+#include "core/HRNqPresetFiles.h"
 
 using namespace ParamData;
 using Log = std::vector<std::string>;
@@ -455,6 +456,72 @@ TEST_F (Encoder, QuantizingOnPutsAnInBetweenValueOnItsPositionInTheRegistry)
     setQuantized (true);
     setQuantized (false);
     EXPECT_TRUE (recorder.take().empty());
+}
+
+TEST_F (Encoder, LoadsPresetsAndUndoBringTheirOwnValuesWhateverQuantisingSays)
+{
+    // A state saved with "QUANTIZE KNOBS" on and knobs between two positions,
+    // loaded while the window shows free knobs: the host, a preset from the
+    // window and an undo back to that state all give exactly its values.
+    struct Knob { int id; float value; const char* hostText; };
+    const Knob knobs[] = { { loBoost, 3.0f, "3.00" }, { hiCut, 4.0f, "4.00" }, { gain, 2.5f, "2.50" } };
+
+    auto content = registry.getSavedState();
+    content.settings[quantizeKnobs] = true;
+
+    for (auto& k : knobs)
+        content.snapshots[0][k.id] = k.value;
+
+    const auto bytes = HRNqHostState::toBytes (content);
+    const auto presetFile = juce::File::createTempFile (HRNqPresetFiles::fileExtension);
+    ASSERT_TRUE (HRNqPresetFiles::writePresetFile (presetFile, bytes).wasOk());
+
+    qvtest::FakeClock clock;
+    registry.getUndoManager().setClock (clock.counter());
+
+    auto holdsTheStatesValues = [&] (const char* how)
+    {
+        ASSERT_TRUE ((bool) registry.getNonAutomatableParamValue (quantizeKnobs)) << how;
+        const auto saved = registry.getSavedState();
+
+        for (auto& k : knobs)
+        {
+            auto* hostParameter = harness.processor().getParameters()[k.id];
+            EXPECT_EQ (registry.getParamValue (k.id), k.value) << how << ", " << paramName[k.id];
+            EXPECT_EQ (saved.snapshots[saved.currentSnapshot][k.id], k.value) << how << ", " << paramName[k.id];
+            EXPECT_EQ (hostParameter->getText (hostParameter->getValue(), 100), juce::String (k.hostText)) << how << ", " << paramName[k.id];
+        }
+    };
+
+    struct Way { const char* how; std::function<void()> load; };
+    const Way ways[] = {
+        { "the host's state", [&] { harness.processor().setStateInformation (bytes.getData(), (int) bytes.getSize()); } },
+        { "a preset from the window", [&] { harness.editor().menuBar.loadPresetFromFile (presetFile); } },
+        { "an undo to a loaded state", [&]
+          {
+              harness.processor().setStateInformation (bytes.getData(), (int) bytes.getSize());
+              clock.advance (1000);
+              ui.wheel (panel.loBoostKnob, qvtest::UiDriver::centreOf (panel.loBoostKnob), 0.5f);
+              ASSERT_NE (registry.getParamValue (loBoost), 3.0f);
+              clock.advance (1000);
+              registry.getUndoManager().undo();
+          } },
+    };
+
+    for (auto& way : ways)
+    {
+        setQuantized (false);
+
+        for (auto& k : knobs)
+            registry.setParamValue (nullptr, k.id, 0.0f);
+
+        clock.advance (1000);
+        way.load();
+        ASSERT_TRUE (qvtest::deliverPostedMessages()) << way.how;
+        holdsTheStatesValues (way.how);
+    }
+
+    presetFile.deleteFile();
 }
 
 TEST_F (Encoder, QuantizedWheelAddsUpSmallStepsUntilThePositionMoves)
