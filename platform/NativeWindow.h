@@ -8,7 +8,9 @@
 */
 namespace NativeWindow
 {
-/** Message thread: false when the window, or a window it lies in, is hidden.
-    A window the system cannot be asked about counts as on screen. */
+/** Message thread: false when the window, or a window it lies in, is hidden, and
+    when the window no longer exists (a host may destroy it before the plug-in
+    lets go); asking about such a window raises no error in the process. Without
+    a window system to ask, every window counts as on screen. */
 bool isOnScreen (void* nativeHandle);
 } // namespace NativeWindow
