@@ -3,7 +3,10 @@
 # juce_audio_processors that the wrapper's fault lies in) is copied into the
 # build tree, the patches in cmake/patches are applied to the copies, and the
 # VST3 wrapper target compiles the copies instead of the installed files. The
-# installed JUCE is never touched.
+# installed JUCE is never touched. The copy is made again whenever the
+# framework's version or the content of a copied file changes, and a patch
+# whose context the framework no longer has exactly stops configuration
+# (QvJucePatchedCopy.cmake).
 #
 # juce-vst3-private-data-size.patch: JuceVST3Component::setStateInformation
 # takes the size of JUCE's private-data section, stored at the end of a host
@@ -28,47 +31,16 @@ set(qv_juce_patches
     "${CMAKE_CURRENT_LIST_DIR}/patches/juce-vst3-channel-map-copy.patch")
 set(qv_patched_client_parent "${CMAKE_BINARY_DIR}/juce-patched")
 set(qv_patched_client "${qv_patched_client_parent}/juce_audio_plugin_client")
-set(qv_patched_vst3_common_dir "${qv_patched_client_parent}/juce_audio_processors/format_types")
-set(qv_patch_stamp "${qv_patched_client_parent}/applied")
 
-set(qv_patch_key "${JUCE_MODULES_DIR}")
+include("${CMAKE_CURRENT_LIST_DIR}/QvJucePatchedCopy.cmake")
+qv_juce_patched_copy(MODULES_DIR "${JUCE_MODULES_DIR}"
+                     VERSION "${JUCE_VERSION}"
+                     DESTINATION "${qv_patched_client_parent}"
+                     PATCHES ${qv_juce_patches}
+                     SOURCES_VAR qv_patched_sources)
 
-foreach(qv_juce_patch IN LISTS qv_juce_patches)
-    file(SHA256 "${qv_juce_patch}" qv_patch_hash)
-    string(APPEND qv_patch_key " ${qv_patch_hash}")
-endforeach()
-
-if(EXISTS "${qv_patch_stamp}")
-    file(READ "${qv_patch_stamp}" qv_applied_key)
-else()
-    set(qv_applied_key "")
-endif()
-
-# Copied and patched again only when a patch or the JUCE they apply to changed.
-if(NOT qv_applied_key STREQUAL qv_patch_key)
-    file(REMOVE_RECURSE "${qv_patched_client_parent}")
-    file(COPY "${JUCE_MODULES_DIR}/juce_audio_plugin_client" DESTINATION "${qv_patched_client_parent}")
-    file(COPY "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h"
-         DESTINATION "${qv_patched_vst3_common_dir}")
-
-    find_program(QV_PATCH_PROGRAM patch REQUIRED)
-
-    foreach(qv_juce_patch IN LISTS qv_juce_patches)
-        execute_process(COMMAND "${QV_PATCH_PROGRAM}" --batch --forward -p1 -i "${qv_juce_patch}"
-                        WORKING_DIRECTORY "${qv_patched_client_parent}"
-                        RESULT_VARIABLE qv_patch_result
-                        OUTPUT_VARIABLE qv_patch_output
-                        ERROR_VARIABLE qv_patch_output)
-
-        if(NOT qv_patch_result EQUAL 0)
-            message(FATAL_ERROR "${qv_juce_patch} does not apply to ${JUCE_MODULES_DIR}:\n${qv_patch_output}")
-        endif()
-    endforeach()
-
-    file(WRITE "${qv_patch_stamp}" "${qv_patch_key}")
-endif()
-
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${qv_juce_patches})
+# A framework updated in place, or a changed patch, configures the build again.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${qv_juce_patches} ${qv_patched_sources})
 
 get_target_property(qv_wrapper_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
 list(TRANSFORM qv_wrapper_sources REPLACE "^${JUCE_MODULES_DIR}/juce_audio_plugin_client/" "${qv_patched_client}/")

@@ -27,7 +27,8 @@ struct Xlib
         sync = (decltype (sync)) library.getFunction ("XSync");
         defaultRoot = (decltype (defaultRoot)) library.getFunction ("XDefaultRootWindow");
 
-        if (openDisplay != nullptr && closeDisplay != nullptr && getAttributes != nullptr)
+        if (openDisplay != nullptr && closeDisplay != nullptr && getAttributes != nullptr
+            && sync != nullptr && setErrorHandler != nullptr)
             display = openDisplay (nullptr);
     }
 
@@ -62,42 +63,54 @@ Xlib& getXlib()
     return xlib;
 }
 
-/** Keeps the errors of the X calls made during its life from the process's error
-    handler (a host's may end the process): the windows asked about, the plug-in
-    window and those the host holds it in, are the host's to destroy at any moment. */
+/** Keeps the errors of one connection from the process's error handler while it
+    lives: the window asked about may already be gone (a host destroys its
+    windows when it likes), and the host's handler may log the error or end the
+    process. Errors of other connections still go to the handler that was in
+    place. Xlib has one handler per process, so this is used on the message
+    thread only, which makes all of this file's X calls. */
 class ErrorTrap
 {
 public:
-    explicit ErrorTrap (Xlib& x) : xlib (x)
+    explicit ErrorTrap (const Xlib& x) : xlib (x)
     {
+        // Errors of earlier requests on this connection are not this trap's.
         xlib.sync (xlib.display, False);
-        failed = false;
-        previous = xlib.setErrorHandler (&record);
+        trapped = xlib.display;
+        errors = 0;
+        previous = xlib.setErrorHandler (handle);
     }
 
     ~ErrorTrap()
     {
         xlib.sync (xlib.display, False);
         xlib.setErrorHandler (previous);
+        trapped = nullptr;
     }
 
-    /** True when a call made so far failed. */
-    bool hasFailed() const
+    bool anyError() const
     {
         xlib.sync (xlib.display, False);
-        return failed;
+        return errors != 0;
     }
 
 private:
-    static int record (Display*, XErrorEvent*)
+    static int handle (Display* display, XErrorEvent* event)
     {
-        failed = true;
-        return 0;
+        if (display == trapped)
+        {
+            ++errors;
+            return 0;
+        }
+
+        return previous != nullptr ? previous (display, event) : 0;
     }
 
-    Xlib& xlib;
-    XErrorHandler previous = nullptr;
-    static inline bool failed = false;
+    const Xlib& xlib;
+
+    static inline Display* trapped = nullptr;
+    static inline int errors = 0;
+    static inline XErrorHandler previous = nullptr;
 };
 
 /** The window's ancestor that is a child of the root (the top-level window that
@@ -132,11 +145,11 @@ bool isOnScreen (void* nativeHandle)
     if (xlib.display == nullptr || nativeHandle == nullptr)
         return true;
 
-    // Callers ask only about windows of their own that exist while they ask.
+    const ErrorTrap trap (xlib);
     XWindowAttributes attributes {};
     const auto known = xlib.getAttributes (xlib.display, (Window) (juce::pointer_sized_uint) nativeHandle, &attributes) != 0;
 
-    return ! known || attributes.map_state == IsViewable;
+    return known && ! trap.anyError() && attributes.map_state == IsViewable;
 }
 
 bool isUnderPointer (void* nativeHandle)
@@ -158,7 +171,7 @@ bool isUnderPointer (void* nativeHandle)
                                                  &rootX, &rootY, &x, &y, &buttons) != 0;
     const auto ownTopLevel = topLevelOf (xlib, (Window) (juce::pointer_sized_uint) nativeHandle, root);
 
-    if (trap.hasFailed() || ownTopLevel == 0)
+    if (trap.anyError() || ownTopLevel == 0)
         return true;
 
     return onThisScreen && topLevelUnderPointer == ownTopLevel;

@@ -39,22 +39,25 @@ void opaqueFill (benchmark::State& state)
     }
 }
 
-/** A front-panel knob turned (the total and the band's curve recomputed), then
-    the whole chart painted as the window's peer paints it. */
+/** A front-panel knob turned over its whole range in 100 steps (the total and
+    the band's curve recomputed), then the whole chart painted as the window's
+    peer paints it. */
 void parameterChangeAndRepaint (benchmark::State& state)
 {
+    const auto id = (int) state.range (0);
     qvtest::ChartWindow chart (windowAxes, false);
     auto& registry = chart.registry();
     registry.setParamValue (nullptr, ParamData::hpfEngage, 1.0f);
     registry.setParamValue (nullptr, ParamData::lpfEngage, 1.0f);
     juce::Image canvas (juce::Image::RGB, windowAxes.width, windowAxes.height, true);
     paintChart (chart, canvas);
-    auto value = 0.0f;
+    const auto lowest = ParamData::paramMinimum[id], highest = ParamData::paramMaximum[id];
+    int step = 0;
 
     for (auto _ : state)
     {
-        value = value >= 10.0f ? 0.0f : value + 0.1f;
-        registry.setParamValue (nullptr, (int) state.range (0), value);
+        step = (step + 1) % 101;
+        registry.setParamValue (nullptr, id, lowest + (highest - lowest) * (float) step / 100.0f);
         paintChart (chart, canvas);
     }
 }

@@ -151,14 +151,16 @@ enum AutomatedParameters { everyParameter, onlyLoBoost };
     would, writes a value to every parameter every 5 ms: with everyParameter a
     new value to each, the snapshot selector included (so most deliveries also
     recall a whole snapshot); with onlyLoBoost a new value to LO BOOST and the
-    same values as before to all the others. The figure is the share of one core
-    the message thread spends taking the values over and following them on
-    screen. */
+    same values as before to all the others. The second argument opens the
+    analyser panel (1), and with it the EQ chart over the analyser view, or
+    leaves it closed (0). The figure is the share of one core the message thread
+    spends taking the values over and following them on screen. */
 void hostAutomatesEveryParameter (benchmark::State& state)
 {
     const auto automated = (AutomatedParameters) state.range (0);
     qvtest::EditorHarness window;
     auto& processor = window.processor();
+    window.setValue (ParamData::analyserOnOff, state.range (1) != 0);
     qvtest::pumpMessages (200);
 
     for (auto _ : state)
@@ -356,8 +358,10 @@ public:
         // A load as the number of baseline fills the same CPU time would buy each second.
         const auto fillsPerSecond = [fill1] (double corePercent) { return corePercent * 10.0 / fill1; };
 
-        for (const auto& [name, what] : { std::pair { "hostAutomatesEveryParameter/0", "host automating every parameter" },
-                                          { "hostAutomatesEveryParameter/1", "host automating LO BOOST alone" },
+        for (const auto& [name, what] : { std::pair { "hostAutomatesEveryParameter/0/0", "host automating every parameter, panel closed" },
+                                          { "hostAutomatesEveryParameter/0/1", "host automating every parameter, panel open" },
+                                          { "hostAutomatesEveryParameter/1/0", "host automating LO BOOST alone, panel closed" },
+                                          { "hostAutomatesEveryParameter/1/1", "host automating LO BOOST alone, panel open" },
                                           { "emptyWindowAtRest", "empty window at rest (baseline)" },
                                           { "windowAtRest/0", "window at rest, analyser off" },
                                           { "windowAtRest/1", "window at rest, analyser on, silence" },
@@ -368,6 +372,16 @@ public:
             if (counters.count (name) != 0)
                 std::cout << "  " << what << ": " << counter (name, "core %") << " % of a core = "
                           << fillsPerSecond (counter (name, "core %")) << " scale-1 fills a second\n";
+        }
+
+        for (const auto* automated : { "0", "1" })
+        {
+            const auto closed = counter (std::string ("hostAutomatesEveryParameter/") + automated + "/0", "core %");
+            const auto open = counter (std::string ("hostAutomatesEveryParameter/") + automated + "/1", "core %");
+
+            if (closed > 0.0 && open > 0.0)
+                std::cout << "  " << (automated[0] == '0' ? "every parameter" : "LO BOOST alone")
+                          << ", panel open over closed: " << open / closed << "x\n";
         }
 
         if (counter ("emptyWindowAtRest", "core %") > 0.0)
@@ -383,7 +397,7 @@ BENCHMARK (opaqueFill)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
 BENCHMARK (wholeWindowPaint)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
 BENCHMARK (knobDragStep)->Unit (benchmark::kMicrosecond);
 BENCHMARK (thdKnobTurn)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
-BENCHMARK (hostAutomatesEveryParameter)->Arg (everyParameter)->Arg (onlyLoBoost)->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK (hostAutomatesEveryParameter)->ArgsProduct ({ { everyParameter, onlyLoBoost }, { 0, 1 } })->Unit (benchmark::kMillisecond)->Iterations (1);
 BENCHMARK (emptyWindowAtRest)->Unit (benchmark::kMillisecond)->Iterations (1);
 BENCHMARK (windowAtRest)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (1);
 BENCHMARK (analyserPlaying)->Arg (noWindow)->Arg (windowHiddenByHost)->Arg (windowShown)->Unit (benchmark::kMillisecond)->Iterations (1);

@@ -19,9 +19,13 @@ public:
     /** Repaint requests since the last take, and starts counting afresh. */
     int take() noexcept     { return std::exchange (requests, 0); }
 
+    /** The area those requests asked to repaint (component pixels) since the
+        last takeArea, and starts collecting afresh. */
+    juce::RectangleList<int> takeArea()                 { return std::exchange (area, {}); }
+
     void paint (juce::Graphics& g) override             { owner.paintEntireComponent (g, false); }
-    bool invalidateAll() override                       { ++requests; return true; }
-    bool invalidate (const juce::Rectangle<int>&) override { ++requests; return true; }
+    bool invalidateAll() override                       { ++requests; area.add (owner.getLocalBounds()); return true; }
+    bool invalidate (const juce::Rectangle<int>& r) override { ++requests; area.add (r); return true; }
     void releaseResources() override                    {}
 
 private:
@@ -29,5 +33,6 @@ private:
 
     juce::Component& owner;
     int requests = 0;
+    juce::RectangleList<int> area;
 };
 } // namespace qvtest

@@ -7,4 +7,7 @@ namespace qvtest
     own ends the process on the first error; without a window manager (Xvfb) a
     window with a title bar already raises one. */
 void installQuietXErrorHandler();
+
+/** How many X errors have reached that handler since the process started. */
+int quietXErrorCount();
 } // namespace qvtest

@@ -1,4 +1,5 @@
 #include "gui/chart/ChannelGraphNode.h"
+#include "gui/chart/ChartCurveArea.h"
 #include "gui/chart/ChartGeometry.h"
 #include "gui/theme/GuiTheme.h"
 
@@ -65,7 +66,7 @@ void ChannelGraphNode::setGraphSize (int newWidth, int newHeight, bool propagate
 
     const auto count = juce::jmax (0, newWidth);
 
-    for (auto* block : { &curveDb, &omegaGrid, &hzGrid })
+    for (auto* block : { &curveDb, &omegaGrid, &hzGrid, &digitalGains })
         block->setSize (sizeof (float) * (size_t) count);
 
     const auto range = ChartGeometry::wholeHz (frequencyRange);
@@ -81,7 +82,8 @@ void ChannelGraphNode::setGraphSize (int newWidth, int newHeight, bool propagate
     }
 
     passiveGrid = { { (int) range.getStart(), (int) range.getEnd() }, count, gains, omega };
-    filterGrid = { { range.getStart(), range.getEnd() }, count, gains, hz, chartSampleRate };
+    filterGrid = { { range.getStart(), range.getEnd() }, count, static_cast<float*> (digitalGains.getData()), hz, chartSampleRate };
+    digitalGainsValid = false;
     recallAllParams();
 }
 
@@ -119,6 +121,7 @@ void ChannelGraphNode::recallAllParams()
     lpfFrequency = registry.getParamValue (ParamData::lpfFrequency);
     lpfData = { lpfFrequency, filterQ };
     lpfState = filterState (lpfEngage, lpfSlope);
+    digitalGainsValid = false;
 
     loCut = knobRange (registry.getParamValue (ParamData::loCut));
     loBoost = knobRange (registry.getParamValue (ParamData::loBoost));
@@ -138,23 +141,55 @@ void ChannelGraphNode::recallAllParams()
 //==============================================================================
 void ChannelGraphNode::recalculatePath()
 {
+    if (rebuildPaths())
+        childGraphChanged (this);
+}
+
+void ChannelGraphNode::refreshPaths()
+{
+    const auto count = (int) (curveDb.getSize() / sizeof (float));
+    drawnCurve.assign (getCurve(), getCurve() + count);
+
+    if (! rebuildPaths())
+        return;
+
+    if (fill.value > 0.0f || line.value > 0.0f)
+        if (const auto area = ChartCurveArea::ofMove (drawnCurve.data(), getCurve(), count, dbToPixel, getStrokeThickness()); ! area.isEmpty())
+            childAreaChanged (area);
+}
+
+bool ChannelGraphNode::rebuildPaths()
+{
     const auto count = (int) (curveDb.getSize() / sizeof (float));
 
     if (count == 0)
-        return;
+        return false;
 
     auto* curve = static_cast<float*> (curveDb.getData());
-    std::fill (curve, curve + count, 1.0f);
 
     if (isEqEngaged)
     {
-        if (hpfState != 0)
-            applyHpfToGraphDataCPP (&filterGrid, &hpfData, hpfState - 1);
+        auto* digital = static_cast<float*> (digitalGains.getData());
 
-        if (lpfState != 0)
-            applyLpfToGraphDataCPP (&filterGrid, &lpfData, lpfState - 1);
+        if (! digitalGainsValid)
+        {
+            std::fill (digital, digital + count, 1.0f);
 
+            if (hpfState != 0)
+                applyHpfToGraphDataCPP (&filterGrid, &hpfData, hpfState - 1);
+
+            if (lpfState != 0)
+                applyLpfToGraphDataCPP (&filterGrid, &lpfData, lpfState - 1);
+
+            digitalGainsValid = true;
+        }
+
+        std::copy (digital, digital + count, curve);
         applyVarnelToGraphData (&passiveGrid, &passiveModel);
+    }
+    else
+    {
+        std::fill (curve, curve + count, 1.0f);
     }
 
     ChartGeometry::toDecibels (curve, count);
@@ -176,11 +211,11 @@ void ChannelGraphNode::recalculatePath()
 
     updateTransform();
     firstPath.applyTransform (dbToPixel);
-    juce::PathStrokeType (2.5f * scale, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
+    juce::PathStrokeType (getStrokeThickness(), juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
         .createStrokedPath (firstPath, firstPath, {}, 1.0f);
     thirdPath.applyTransform (dbToPixel);
 
-    childGraphChanged (this);
+    return true;
 }
 
 void ChannelGraphNode::paintGraph (juce::Graphics& g)
@@ -301,8 +336,8 @@ void ChannelGraphNode::paramValueChanged (int id, float value)
         case ParamData::hiCut:          if (! update (hiCut, knobRange (value))) return;        passiveModel.setHiCut (hiCut); break;
         case hiCutKHz:                  if (! update (hiCutFrequency, hzOf (id, value))) return; passiveModel.setHiCutFreq (hiCutFrequency); break;
 
-        case ParamData::hpfFrequency:   if (! update (hpfFrequency, value)) return;             hpfData = { hpfFrequency, filterQ }; break;
-        case ParamData::lpfFrequency:   if (! update (lpfFrequency, value)) return;             lpfData = { lpfFrequency, filterQ }; break;
+        case ParamData::hpfFrequency:   if (! update (hpfFrequency, value)) return;             hpfData = { hpfFrequency, filterQ }; digitalGainsValid = false; break;
+        case ParamData::lpfFrequency:   if (! update (lpfFrequency, value)) return;             lpfData = { lpfFrequency, filterQ }; digitalGainsValid = false; break;
 
         case hpfEngage:
         case hpfSlope:
@@ -313,6 +348,7 @@ void ChannelGraphNode::paramValueChanged (int id, float value)
                 return;
 
             hpfState = state;
+            digitalGainsValid = false;
             break;
         }
 
@@ -325,6 +361,7 @@ void ChannelGraphNode::paramValueChanged (int id, float value)
                 return;
 
             lpfState = state;
+            digitalGainsValid = false;
             break;
         }
 

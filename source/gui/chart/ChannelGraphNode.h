@@ -31,7 +31,13 @@ public:
     /** Sizes the curve and its grids, then recalls every parameter. */
     void setGraphSize (int newWidth, int newHeight, bool propagate) override;
 
+    /** Rebuilds the total curve and has the whole chart repainted. */
     void recalculatePath() override;
+
+    /** Rebuilds the total curve after a value changed and has only the pixels
+        it moved through repainted. */
+    void refreshPaths() override;
+
     void recallAllParams() override;
 
     /** Band curves, then the total curve, then the handles, each in paint order. */
@@ -57,6 +63,8 @@ private:
     void updateTargets();
     int filterState (int engageId, int slopeId) const;
     void applyAllBandsToModel();
+    bool rebuildPaths();
+    float getStrokeThickness() const noexcept   { return 2.5f * scale; }
 
     HPFDataCPP hpfData { 10.0f, 0.707f };
     LPFDataCPP lpfData { 10.0f, 0.707f };
@@ -65,6 +73,12 @@ private:
     PassiveGraphData passiveGrid;
     juce::MemoryBlock curveDb, omegaGrid, hzGrid;
     bool isEqEngaged = false;
+
+    // The digital filters' response on the grid, kept while their values stay,
+    // so a change of the passive bands recomputes only the passive network.
+    juce::MemoryBlock digitalGains;
+    bool digitalGainsValid = false;
+    std::vector<float> drawnCurve;      // the curve in dB as drawn before a refresh
 
     // The values as last drawn; a change to the same value costs nothing.
     float loBoost = -1.0f, loCut = -1.0f, loFrequency = -1.0f, hiBoost = -1.0f, hiBoostCurve = -1.0f,

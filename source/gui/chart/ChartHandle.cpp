@@ -176,10 +176,14 @@ void ChartHandle::paintHandle2 (juce::Graphics& g)
 {
     const auto s = scale;
 
-    g.setColour (GuiTheme::backgroundColour.withAlpha (disc.alphaByte()));
-    g.fillEllipse (bounds);
+    // A handle whose fades stand at 0 (the mouse is not over the window) draws nothing.
+    if (disc.alphaByte() != 0)
+    {
+        g.setColour (GuiTheme::backgroundColour.withAlpha (disc.alphaByte()));
+        g.fillEllipse (bounds);
+    }
 
-    if (picture.isValid())
+    if (picture.isValid() && pictureFade.value > 0.0f)
     {
         g.setOpacity (juce::jlimit (0.0f, 1.0f, pictureFade.value));
         g.drawImage (picture, bounds, juce::RectanglePlacement::stretchToFit);
@@ -200,6 +204,12 @@ void ChartHandle::paintHandle2 (juce::Graphics& g)
         g.setColour (juce::Colours::black.withAlpha (ring.alphaByte()));
         g.drawEllipse (shaped (0.25f * s, 1.75f * s, -0.5f * s, -3.5f * s), 0.5f * s);
     }
+}
+
+juce::Rectangle<int> ChartHandle::getPaintedArea (juce::Rectangle<float> discBounds) const
+{
+    // The rings stand out of the disc by 1.5 times the scale; a pixel more for antialiasing.
+    return discBounds.expanded (2.0f * scale + 1.0f).getSmallestIntegerContainer();
 }
 
 //==============================================================================

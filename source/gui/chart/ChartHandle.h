@@ -73,6 +73,12 @@ public:
     /** Draws the background disc, the picture and, while pressed, the two rings. */
     virtual void paintHandle2 (juce::Graphics& g);
 
+    /** Whether paintHandle2 draws anything now. */
+    bool isDrawn() const noexcept   { return disc.value > 0.0f || pictureFade.value > 0.0f || ring.value > 0.0f; }
+
+    /** The pixels paintHandle2 can cover with the disc at discBounds, rings included. */
+    juce::Rectangle<int> getPaintedArea (juce::Rectangle<float> discBounds) const;
+
     /** Writes the band's audition id into "FILTER AUDITION" while "AUDITING OPTION" is on. */
     void startFilterAudition (ParamData::AuditionFilterId id);
 

@@ -24,34 +24,56 @@ GraphColouredNode::GraphColouredNode (juce::Colour c)
 
 void GraphColouredNode::recalculatePath()
 {
+    if (rebuildPaths() && parent != nullptr)
+        parent->childGraphChanged (this);
+}
+
+bool GraphColouredNode::rebuildPaths()
+{
     const auto count = getCurveSize();
 
     if (count == 0)
-        return;
+        return false;
 
     applyFilterToGraphData();
+    traceCurve();
+    recalculateNodeHandle();
+
+    // A curve that is not drawn and is not fading in (the mouse is not over the
+    // window) gets its area and outline when its look makes it drawn.
+    outlinesWaiting = ! (isDrawn() || fill.target > 0.0f || line.target > 0.0f);
+
+    if (! outlinesWaiting)
+        buildOutlines();
+
+    return true;
+}
+
+void GraphColouredNode::traceCurve()
+{
     const auto* curve = getCurve();
+    const auto count = getCurveSize();
 
     secondPath.clear();
     secondPath.startNewSubPath (0.0f, curve[0]);
 
     for (int i = 1; i < count; ++i)
         secondPath.lineTo ((float) i, curve[i]);
+}
 
-    recalculateNodeHandle();
-
+void GraphColouredNode::buildOutlines()
+{
     firstPath = secondPath;
-    firstPath.lineTo ((float) count, 0.0f);
+    firstPath.lineTo ((float) getCurveSize(), 0.0f);
     firstPath.lineTo (0.0f, 0.0f);
     firstPath.closeSubPath();
     firstPath.applyTransform (dbToPixel);
 
     // The outline is made under the transform, so its thickness is in pixels, not dB.
-    juce::PathStrokeType (scale, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
+    juce::PathStrokeType (getStrokeThickness(), juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
         .createStrokedPath (secondPath, secondPath, dbToPixel, 1.0f);
 
-    if (parent != nullptr)
-        parent->childGraphChanged (this);
+    outlinesWaiting = false;
 }
 
 void GraphColouredNode::paintGraph (juce::Graphics& g)
@@ -65,7 +87,7 @@ void GraphColouredNode::paintGraph (juce::Graphics& g)
         g.fillPath (firstPath);
     }
 
-    if (line.value > 0.0f)
+    if (line.value > 0.0f && ! outlinesWaiting)
     {
         g.setColour (colour.withAlpha (line.alphaByte()));
         g.fillPath (secondPath);
@@ -85,6 +107,12 @@ void GraphColouredNode::updateGraphAlphaColour()
     lookState = state;
     fill.fadeTo (looks[state].fill);
     line.fadeTo (looks[state].line);
+
+    if (outlinesWaiting && (fill.target > 0.0f || line.target > 0.0f) && getCurveSize() > 0)
+    {
+        traceCurve();
+        buildOutlines();
+    }
 
     if (parent != nullptr)
         parent->childGraphChanged (this);

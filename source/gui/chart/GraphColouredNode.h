@@ -23,8 +23,12 @@ class GraphColouredNode : public GraphNodeWithPath
 public:
     explicit GraphColouredNode (juce::Colour colour);
 
-    /** Computes the curve, places the node's handle and rebuilds both paths. */
+    /** Computes the curve, places the node's handle and rebuilds both paths,
+        then has the whole chart repainted. */
     void recalculatePath() override;
+
+    /** recalculatePath without the repaint; false when the node has no size yet. */
+    bool rebuildPaths();
 
     /** Children first, then the area and the stroke at their opacities. */
     void paintGraph (juce::Graphics& g) override;
@@ -46,9 +50,24 @@ public:
     float* getCurve() noexcept                  { return static_cast<float*> (curveDb.getData()); }
     int getCurveSize() const noexcept           { return (int) (curveDb.getSize() / sizeof (float)); }
 
+    /** Whether the area or the stroke is drawn at all now. */
+    bool isDrawn() const noexcept               { return fill.value > 0.0f || line.value > 0.0f; }
+
+    /** Thickness of the stroke, pixels. */
+    float getStrokeThickness() const noexcept   { return scale; }
+
     int lookState = 0;
     juce::MemoryBlock curveDb;      ///< width floats once a derived class sizes it
     juce::Colour colour;
     ChartFade fill, line;           ///< opacities of the area and of the stroke
     bool isEngaged = false, isHovered = false, isOverEditor = false, isPressed = false;
+
+private:
+    /** secondPath becomes the curve in column / dB coordinates. */
+    void traceCurve();
+
+    /** The area (firstPath) and the stroke's outline (secondPath) from the traced curve, in pixels. */
+    void buildOutlines();
+
+    bool outlinesWaiting = false;   ///< secondPath holds the traced curve, not yet its outline
 };

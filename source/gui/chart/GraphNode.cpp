@@ -60,6 +60,12 @@ void GraphNode::pathInputsChanged()
     refreshPaths();
 }
 
+void GraphNode::childAreaChanged (juce::Rectangle<int> area)
+{
+    if (parent != nullptr)
+        parent->childAreaChanged (area);
+}
+
 bool GraphNode::deferRefresh (GraphNode& node)
 {
     return parent != nullptr && parent->deferRefresh (node);

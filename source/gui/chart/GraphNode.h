@@ -39,6 +39,10 @@ public:
     /** A child's look or paths changed: tells the parent, up to the root. */
     virtual void childGraphChanged (GraphNode* child);
 
+    /** Only this area of the chart (root pixels) changed, when a node knows
+        that its change kept to it: tells the parent, up to the root. */
+    virtual void childAreaChanged (juce::Rectangle<int> area);
+
     /** Rebuilds the node's paths from what it knows. */
     virtual void recalculatePath() = 0;
 

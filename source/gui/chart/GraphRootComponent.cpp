@@ -29,6 +29,11 @@ void GraphRootComponent::childGraphChanged (GraphNode*)
     repaint();
 }
 
+void GraphRootComponent::childAreaChanged (juce::Rectangle<int> area)
+{
+    repaint (area);
+}
+
 bool GraphRootComponent::deferRefresh (GraphNode&)
 {
     if (! batchRunning && ! juce::QvMessageThreadHandOff::isDelivering())

@@ -34,6 +34,9 @@ public:
     /** Repaints the whole component. */
     void childGraphChanged (GraphNode* child) override;
 
+    /** Repaints that area alone. */
+    void childAreaChanged (juce::Rectangle<int> area) override;
+
     void recalculatePath() override {}
 
     /** Defers while host values are being delivered or a registry batch runs. */

@@ -204,17 +204,20 @@ void PassivePartGraphNode::paramValueChanged (int id, float value)
 
 void PassivePartGraphNode::refreshPaths()
 {
-    recalculatePath();
-
-    // Each of these places the handle only when its value is new to it.
-    if (handle != nullptr)
+    refreshMovedOnly ([this]
     {
-        handle->setHandleFreq (frequency);
-        handle->setHandleGain (knobValue);
+        rebuildPaths();
 
-        if (band.curveParamId >= 0)
-            handle->setHandleCurv (curveValue);
-    }
+        // Each of these places the handle only when its value is new to it.
+        if (handle != nullptr)
+        {
+            handle->setHandleFreq (frequency);
+            handle->setHandleGain (knobValue);
+
+            if (band.curveParamId >= 0)
+                handle->setHandleCurv (curveValue);
+        }
+    });
 }
 
 void PassivePartGraphNode::nonAutomatableParamValueChanged (int id, juce::var value)

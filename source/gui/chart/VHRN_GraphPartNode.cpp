@@ -1,4 +1,5 @@
 #include "gui/chart/VHRN_GraphPartNode.h"
+#include "gui/chart/ChartCurveArea.h"
 #include "gui/chart/ChartGeometry.h"
 
 using namespace ParamData;
@@ -61,6 +62,34 @@ void VHRN_GraphPartNode::onAnimationEnd()
 
     if (handle != nullptr)
         handle->onAnimationEnd();
+}
+
+void VHRN_GraphPartNode::refreshMovedOnly (const std::function<void()>& rebuildAndPlace)
+{
+    const auto count = getCurveSize();
+    drawnCurve.assign (getCurve(), getCurve() + count);
+    const auto discBefore = handle != nullptr ? handle->bounds : juce::Rectangle<float>();
+    auto* box = handle != nullptr ? handle->valueBox.get() : nullptr;
+    const auto boxBefore = box != nullptr ? box->getBounds() : juce::Rectangle<int>();
+
+    rebuildAndPlace();
+
+    juce::Rectangle<int> area;
+
+    if (isDrawn() && count == getCurveSize())
+        area = ChartCurveArea::ofMove (drawnCurve.data(), getCurve(), count, dbToPixel, getStrokeThickness());
+
+    if (handle != nullptr && handle->isDrawn() && handle->bounds != discBefore)
+        for (auto disc : { discBefore, handle->bounds })
+            area = area.isEmpty() ? handle->getPaintedArea (disc) : area.getUnion (handle->getPaintedArea (disc));
+
+    // A shown value box says the band's values, which a refresh changes.
+    if (box != nullptr && box->isVisible())
+        for (auto shown : { boxBefore, box->getBounds() })
+            area = area.isEmpty() ? shown : area.getUnion (shown);
+
+    if (parent != nullptr && ! area.isEmpty())
+        parent->childAreaChanged (area);
 }
 
 bool VHRN_GraphPartNode::followChartState (int id, const juce::var& value)

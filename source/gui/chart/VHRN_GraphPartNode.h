@@ -31,7 +31,14 @@ public:
     /** Creates the band's handle and value box, replacing any previous one. */
     virtual void defineHandle() = 0;
 
+    /** Runs rebuildAndPlace (the curve rebuilt, the handle placed) and has only
+        the pixels that the curve and the handle moved through repainted. */
+    void refreshMovedOnly (const std::function<void()>& rebuildAndPlace);
+
     const int bandId;                       ///< ParamData::FilterHandleId
     std::unique_ptr<ChartHandle> handle;
     juce::Point<float> handlePoint;         ///< where the handle sits, chart pixels
+
+private:
+    std::vector<float> drawnCurve;          ///< the curve in dB as drawn before a refresh
 };

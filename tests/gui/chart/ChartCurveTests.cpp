@@ -4,6 +4,8 @@
 #include "EditorHarness.h"
 #include "MessageLoop.h"
 #include "PassiveNetworkReference.h"
+#include "RepaintRecorder.h"
+#include "SamePixels.h"
 #include "curve/CppDrawFunctions.h"
 
 using namespace ParamData;
@@ -394,4 +396,98 @@ TEST (ChartRefresh, AHiddenChartShowsTheHostsLastValuesWhenItIsShown)
 
     EXPECT_TRUE (qvtest::pumpUntil (drawsReference, 2000));
     EXPECT_FALSE (panel.root.isRefreshWaiting());
+}
+
+//==============================================================================
+namespace
+{
+/** What the chart's window shows: the root painted over an opaque ground, as over the analyser. */
+juce::Image paintedChart (juce::Component& root)
+{
+    juce::Image picture (juce::Image::ARGB, root.getWidth(), root.getHeight(), true);
+    juce::Graphics g (picture);
+    g.fillAll (juce::Colours::black);
+    root.paintEntireComponent (g, false);
+    return picture;
+}
+
+/** Paints the root again over picture inside area alone, as a window's peer repaints what was asked. */
+void repaintInto (juce::Image& picture, juce::Component& root, const juce::RectangleList<int>& area)
+{
+    juce::Graphics g (picture);
+    g.reduceClipRegion (area);
+    g.fillAll (juce::Colours::black);
+    root.paintEntireComponent (g, false);
+}
+} // namespace
+
+TEST (ChartPicture, WhatAValueChangeRepaintsShowsTheChartBuiltWithThatValue)
+{
+    // A chart repaints only where a changed value moved a curve or a disc; the
+    // picture it then shows must be that of a chart built with the new value.
+    using Values = std::vector<std::pair<int, float>>;
+    const Values settings { { engage, 1 }, { hpfEngage, 1 }, { hpfFrequency, 90 }, { hpfSlope, 1 }, { lpfEngage, 1 },
+                            { lpfFrequency, 9000 }, { loBoost, 2 }, { loCut, 1 }, { loHz, 1 }, { hiBoost, 3 }, { hiBoostCurve, 4 },
+                            { hiBoostKHz, 4 }, { hiCut, 2 }, { hiCutKHz, 1 } };
+
+    struct Row
+    {
+        const char* name;
+        int id;
+        float value;
+        int hovered;    // band bit under the mouse, noHandle for none, -1: the mouse is not over the window
+    };
+
+    const Row rows[] = {
+        { "LO BOOST up, the mouse away from the window", loBoost, 7.3f, -1 },
+        { "LO BOOST up, the mouse over the chart", loBoost, 7.3f, noHandle },
+        { "LO BOOST to 0, its band hovered", loBoost, 0.0f, loBoostHandle },
+        { "LO BOOST to 10, its band hovered", loBoost, 10.0f, loBoostHandle },
+        { "LO BOOST up, LO CUT hovered", loBoost, 6.1f, loCutHandle },
+        { "LO Hz, LO BOOST hovered", loHz, 3.0f, loBoostHandle },
+        { "HI BOOST, its band hovered", hiBoost, 8.5f, hiBoostHandle },
+        { "HI CUT, the mouse over the chart", hiCut, 9.0f, noHandle },
+        { "HPF FREQUENCY, its band hovered", hpfFrequency, 210.0f, hpfHandle },
+        { "LPF FREQUENCY, its band hovered", lpfFrequency, 1500.0f, lpfHandle },
+        { "ENGAGE off, the mouse over the chart", engage, 0.0f, noHandle },
+    };
+
+    for (const auto& row : rows)
+    {
+        const auto prepare = [&] (qvtest::ChartWindow& chart, float value)
+        {
+            for (auto [id, v] : settings)
+                chart.registry().setParamValue (nullptr, id, v);
+
+            chart.registry().setParamValue (nullptr, row.id, value);
+
+            if (row.hovered >= 0)
+            {
+                chart.registry().setNonAutomatableParamValue (nullptr, mouseOverEditor, true);
+                chart.registry().setNonAutomatableParamValue (nullptr, mouseOverFilter, row.hovered);
+            }
+
+            chart.advanceFades (300.0);
+        };
+
+        qvtest::ChartWindow chart { qvtest::ChartWindow::Axes { chartWidth, 400 }, false };
+        prepare (chart, std::find_if (settings.begin(), settings.end(), [&] (auto& s) { return s.first == row.id; })->second);
+
+        auto& root = chart.panel().root;
+        auto picture = paintedChart (root);
+        auto& repaints = qvtest::RepaintRecorder::attachTo (root);
+        repaints.takeArea();
+
+        chart.registry().setParamValue (nullptr, row.id, row.value);
+        chart.advanceFades (300.0);
+        ASSERT_TRUE (qvtest::deliverPostedMessages());     // the value boxes' text
+        repaintInto (picture, root, repaints.takeArea());
+
+        // Built from scratch: every curve and disc recomputed from the registry.
+        qvtest::ChartWindow reference { qvtest::ChartWindow::Axes { chartWidth, 400 }, false };
+        prepare (reference, row.value);
+        reference.panel().root.resized();
+
+        EXPECT_TRUE (qvtest::samePixels (picture, paintedChart (reference.panel().root))) << row.name;
+    }
 }

@@ -1,0 +1,133 @@
+# The patched copy of JUCE's VST3 wrapper against a small stand-in for the
+# installed modules folder, configured again and again in one build folder the
+# way a developer's build folder is: a framework updated in place under the same
+# version reaches the copy, and a framework the patch no longer fits exactly
+# stops configuration with a message saying so.
+#
+#   cmake -DWORK_DIR=<empty folder> -P JucePatchedCopyTests.cmake
+#
+# Each configure runs as a separate `cmake -P` of this file with STEP set, as a
+# configure step would, so a failing one is seen from outside.
+
+set(qv_copy_module "${CMAKE_CURRENT_LIST_DIR}/../../cmake/QvJucePatchedCopy.cmake")
+
+if(DEFINED STEP)
+    include("${qv_copy_module}")
+    qv_juce_patched_copy(MODULES_DIR "${MODULES_DIR}" VERSION "${VERSION}" DESTINATION "${DESTINATION}"
+                         PATCHES "${PATCH}")
+    return()
+endif()
+
+if(NOT WORK_DIR)
+    message(FATAL_ERROR "WORK_DIR is not set")
+endif()
+
+set(modules "${WORK_DIR}/modules")
+set(copy "${WORK_DIR}/juce-patched")
+set(patch "${WORK_DIR}/wrapper.patch")
+set(wrapper "juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp")
+set(header "juce_audio_plugin_client/juce_audio_plugin_client.h")
+set(common "juce_audio_processors/format_types/juce_VST3Common.h")
+
+file(REMOVE_RECURSE "${WORK_DIR}")
+
+# wrapper_text(<out> <line 2>): the wrapper, with a line the patch mends (4) and
+# the lines around it that the patch takes as context.
+function(wrapper_text out second)
+    set(${out} "one\n${second}\nthree\nbroken\nfive\nsix\nseven\n" PARENT_SCOPE)
+endfunction()
+
+wrapper_text(text "two")
+file(WRITE "${modules}/${wrapper}" "${text}")
+file(WRITE "${modules}/${header}" "version one\n")
+file(WRITE "${modules}/${common}" "common\n")
+file(WRITE "${patch}" [=[
+--- a/juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp
++++ b/juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp
+@@ -1,7 +1,7 @@
+ one
+ two
+ three
+-broken
++mended
+ five
+ six
+ seven
+]=])
+
+# configure(<result var> <output var> <version>)
+function(configure result output version)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -DSTEP=1 "-DMODULES_DIR=${modules}" "-DVERSION=${version}"
+                            "-DDESTINATION=${copy}" "-DPATCH=${patch}" -P "${CMAKE_CURRENT_LIST_FILE}"
+                    RESULT_VARIABLE code OUTPUT_VARIABLE text ERROR_VARIABLE text)
+    set(${result} "${code}" PARENT_SCOPE)
+    set(${output} "${text}" PARENT_SCOPE)
+endfunction()
+
+# expect_file(<case> <relative path> <expected content>)
+function(expect_file case path expected)
+    set(actual "(missing)")
+
+    if(EXISTS "${copy}/${path}")
+        file(READ "${copy}/${path}" actual)
+    endif()
+
+    if(NOT actual STREQUAL expected)
+        message(SEND_ERROR "${case}: ${path} of the copy reads\n${actual}\ninstead of\n${expected}")
+    endif()
+endfunction()
+
+# A first configure copies and mends.
+configure(code output "7.0.5")
+if(NOT code EQUAL 0)
+    message(SEND_ERROR "first configure failed:\n${output}")
+endif()
+string(REPLACE "broken" "mended" mended "${text}")
+expect_file("first configure" "${wrapper}" "${mended}")
+expect_file("first configure" "${header}" "version one\n")
+expect_file("first configure" "${common}" "common\n")
+
+# The framework is updated in place under the same version: a file the patch
+# does not touch, and the patched file away from the hunk's context.
+file(WRITE "${modules}/${header}" "version two\n")
+file(APPEND "${modules}/${wrapper}" "eight\nnine\nten\nadded\n")
+configure(code output "7.0.5")
+if(NOT code EQUAL 0)
+    message(SEND_ERROR "configure after an update in place failed:\n${output}")
+endif()
+expect_file("update in place" "${header}" "version two\n")
+expect_file("update in place" "${wrapper}" "${mended}eight\nnine\nten\nadded\n")
+
+# A new version with the same files configures as before.
+configure(code output "7.0.6")
+if(NOT code EQUAL 0)
+    message(SEND_ERROR "configure for a new version failed:\n${output}")
+endif()
+expect_file("new version" "${wrapper}" "${mended}eight\nnine\nten\nadded\n")
+
+# The framework changed a line of the patch's context: patch's default fuzz
+# would still place the hunk; the copy must refuse it.
+wrapper_text(text "two, changed")
+file(WRITE "${modules}/${wrapper}" "${text}")
+configure(code output "7.0.6")
+# CMake wraps long messages at spaces.
+string(REGEX REPLACE "[ \n]+" " " flat "${output}")
+if(code EQUAL 0)
+    message(SEND_ERROR "a patch whose context changed was applied:\n${output}")
+elseif(NOT flat MATCHES "wrapper\\.patch does not apply exactly to JUCE 7\\.0\\.6")
+    message(SEND_ERROR "the refused patch is not named in the message:\n${output}")
+endif()
+if(EXISTS "${copy}/applied")
+    message(SEND_ERROR "a refused patch left a copy marked as done")
+endif()
+
+# The framework is mended back: the next configure takes it again.
+wrapper_text(text "two")
+file(WRITE "${modules}/${wrapper}" "${text}")
+configure(code output "7.0.6")
+if(NOT code EQUAL 0)
+    message(SEND_ERROR "configure after the framework came back failed:\n${output}")
+endif()
+expect_file("framework back" "${wrapper}" "${mended}")
+
+file(REMOVE_RECURSE "${WORK_DIR}")
