@@ -48,10 +48,10 @@ void HidapiHidPlatform::close()
 
 void HidapiHidPlatform::closeHandles (Device& d)
 {
-    if (d.handle != nullptr)
+    if (d.isOpen())
         calls->close (d.handle);
 
-    d.handle = nullptr;
+    d.handle = HidapiCalls::noHandle;
 
     // The writer closes its own handle once its write under way returns.
     if (d.writer != nullptr)
@@ -223,22 +223,23 @@ bool HidapiHidPlatform::openDevice (DeviceRef ref)
     if (d == nullptr)
         return false;
 
-    if (d->handle != nullptr)
+    if (d->isOpen())
         return true;
 
-    const auto descriptor = calls->getReportDescriptor (d->info.path);
-    d->sizes = HidReportDescriptor::parse (descriptor.data(), descriptor.size());
     d->handle = calls->openPath (d->info.path, d->openError);
 
-    if (d->handle == nullptr)
+    if (! d->isOpen())
         return false;
+
+    const auto descriptor = calls->getReportDescriptor (d->handle);
+    d->sizes = HidReportDescriptor::parse (descriptor.data(), descriptor.size());
 
     auto writeHandle = calls->openPath (d->info.path, d->openError);
 
-    if (writeHandle == nullptr)
+    if (writeHandle == HidapiCalls::noHandle)
     {
         calls->close (d->handle);
-        d->handle = nullptr;
+        d->handle = HidapiCalls::noHandle;
         return false;
     }
 
@@ -253,7 +254,7 @@ HidPlatform::OpenError HidapiHidPlatform::getOpenError (DeviceRef ref) const
     if (d == nullptr)
         return OpenError::failed;
 
-    if (d->handle != nullptr)
+    if (d->isOpen())
         return OpenError::none;
 
     return d->openError == EACCES || d->openError == EPERM ? OpenError::accessDenied : OpenError::failed;
@@ -313,7 +314,7 @@ int HidapiHidPlatform::setReport (DeviceRef ref, ReportType type, juce::uint32 r
     if (length > juce::jmin (maxLength, maxOutputBytes) || numbered != (reportId != 0))
         return failure;
 
-    // The library wants the report id first; numbered reports already carry it.
+    // hidraw wants the report id first; numbered reports already carry it.
     std::array<juce::uint8, maxOutputBytes + 1> frame;
     size_t size = 0;
 

@@ -15,8 +15,8 @@
     previous one, at most every enumerationIntervalMs, and at once when a read
     fails because the device has gone. Reports are read with a timeout that
     keeps each slice within its time. The report sizes come from the device's
-    report descriptor; output reports get the report id byte the library needs
-    in front and are written by the device's own HidapiReportWriter, so a unit
+    report descriptor; output reports get the report id byte hidraw wants in
+    front and are written by the device's own HidapiReportWriter, so a unit
     that does not take them holds up neither the reads nor the other units.
     An open device thus has two handles, one for each direction.
 */
@@ -49,7 +49,7 @@ private:
     {
         DeviceRef ref = 0;
         HidapiCalls::DeviceInfo info;
-        HidapiCalls::Handle handle = nullptr;   ///< for reading
+        HidapiCalls::Handle handle = HidapiCalls::noHandle;   ///< for reading
         std::unique_ptr<HidapiReportWriter> writer;
         int openError = 0;                  ///< errno of the last failed open
         std::optional<HidReportDescriptor::Sizes> sizes;
@@ -58,7 +58,8 @@ private:
         InputReportCallback callback = nullptr;
         void* context = nullptr;
 
-        bool isReading() const noexcept { return handle != nullptr && callback != nullptr && buffer != nullptr && bufferSize > 0; }
+        bool isOpen() const noexcept    { return handle != HidapiCalls::noHandle; }
+        bool isReading() const noexcept { return isOpen() && callback != nullptr && buffer != nullptr && bufferSize > 0; }
     };
 
     Device* find (DeviceRef ref) const noexcept;

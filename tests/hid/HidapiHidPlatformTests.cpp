@@ -332,6 +332,25 @@ TEST_F (HidapiPlatformTest, DevicesThatCannotBeOpenedAndALibraryThatCannotStart)
     EXPECT_FALSE (failing.open());
 }
 
+TEST (HidapiSystemLibrary, ANodeThatOpensButAnswersNoHidrawIoctlIsRefusedWithItsReason)
+{
+    // What a unit's node does when the unit goes between the open and the ioctl
+    // that follows it; /dev/null opens for everyone and answers no ioctl.
+    auto calls = HidapiCalls::createSystem();
+    ASSERT_EQ (calls->init(), 0);
+
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        int error = 0;
+        EXPECT_EQ (calls->openPath ("/dev/null", error), HidapiCalls::noHandle);
+        EXPECT_EQ (error, ENOTTY);
+    }
+
+    int error = 0;
+    EXPECT_EQ (calls->openPath ("/dev/no-such-hidraw-node", error), HidapiCalls::noHandle);
+    EXPECT_EQ (error, ENOENT);
+}
+
 TEST (HidapiSystemLibrary, EnumeratesOnThisMachine)
 {
     // What the kernel lists: the hidraw nodes of USB HID devices with the unit's ids.

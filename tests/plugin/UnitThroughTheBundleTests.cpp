@@ -381,6 +381,20 @@ TEST_F (UnitThroughTheBundle, AUnitThatTakesNoReportsHoldsUpNoOtherUnit)
     EXPECT_TRUE (eventually ([&] { return a.panel (loBoostByte) == 50; }));
 }
 
+TEST_F (UnitThroughTheBundle, ANodeThatFailsItsFirstIoctlJustAfterOpeningIsTakenAtTheNextTry)
+{
+    // As when the unit is pulled out between the open of its node and the ioctl
+    // that follows: the node answers no descriptor size once.
+    auto unit = plug (0x10C7);
+    system->failDescriptorSizeQueries (unit.serial, 1);
+    auto& p = createInstance();
+
+    ASSERT_TRUE (eventually ([&] { return unit.hasSettled(); }));
+    EXPECT_EQ (system->getPendingDescriptorSizeFailures (unit.serial), 0);
+    EXPECT_EQ (savedSerial (p), (juce::int64) unit.serial);
+    EXPECT_GE (system->getNumOpens (unit.serial), 3);   // the refused try, then a reading and a writing handle
+}
+
 TEST_F (UnitThroughTheBundle, ADeviceThatCannotBeUsedIsLeftAloneAndTheUnitBesideItIsClaimed)
 {
     struct Case

@@ -29,7 +29,7 @@ struct FakeHidapiCalls::State
     std::vector<int> readTimeouts;
     bool initFails = false, realWaits = false;
     int enumerations = 0;
-    std::uintptr_t nextHandle = 16;
+    HidapiCalls::Handle nextHandle = 16;
 };
 
 namespace
@@ -65,15 +65,15 @@ namespace
             error = ENOENT;
 
             if (it == state->devices.end() || ! it->second.attached)
-                return nullptr;
+                return noHandle;
 
             error = it->second.openError;
 
             if (error != 0)
-                return nullptr;
+                return noHandle;
 
             ++it->second.openHandles;
-            auto handle = reinterpret_cast<Handle> (state->nextHandle);
+            const auto handle = state->nextHandle;
             state->nextHandle += 16;
             state->handles[handle] = path;
             return handle;
@@ -149,11 +149,11 @@ namespace
             return (int) length;
         }
 
-        std::vector<juce::uint8> getReportDescriptor (const std::string& path) override
+        std::vector<juce::uint8> getReportDescriptor (Handle handle) override
         {
             std::lock_guard<std::mutex> l (state->lock);
-            auto it = state->devices.find (path);
-            return it != state->devices.end() ? it->second.descriptor : std::vector<juce::uint8>();
+            auto* d = deviceOf (handle);
+            return d != nullptr && d->attached ? d->descriptor : std::vector<juce::uint8>();
         }
 
         void sleep (int milliseconds) override
