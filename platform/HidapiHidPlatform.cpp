@@ -39,8 +39,11 @@ void HidapiHidPlatform::close()
 
     devices.clear();
 
-    // Waits for writes still under way: a unit that takes no report keeps this
-    // until the kernel gives its write up.
+    // Writes still under way (a unit that takes no report keeps one until the
+    // kernel gives it up) end on their own, without this waiting for them.
+    for (auto& w : closingWriters)
+        HidapiReportWriter::retire (std::move (w));
+
     closingWriters.clear();
     isOpen = false;
     enumeratedOnce = false;
@@ -48,17 +51,19 @@ void HidapiHidPlatform::close()
 
 void HidapiHidPlatform::closeHandles (Device& d)
 {
-    if (d.isOpen())
-        calls->close (d.handle);
-
-    d.handle = HidapiCalls::noHandle;
-
-    // The writer closes its own handle once its write under way returns.
+    // The writer stops first and closes both handles once its write under way
+    // returns: closing the reading one here would wait for that write in the kernel.
     if (d.writer != nullptr)
     {
-        d.writer->stop();
+        d.writer->stop (d.handle);
         closingWriters.push_back (std::move (d.writer));
     }
+    else if (d.isOpen())
+    {
+        calls->close (d.handle);
+    }
+
+    d.handle = HidapiCalls::noHandle;
 }
 
 void HidapiHidPlatform::runSlice (int milliseconds)
@@ -243,7 +248,7 @@ bool HidapiHidPlatform::openDevice (DeviceRef ref)
         return false;
     }
 
-    d->writer = std::make_unique<HidapiReportWriter> (*calls, writeHandle, (size_t) maxOutputBytes + 1);
+    d->writer = std::make_unique<HidapiReportWriter> (calls, writeHandle, (size_t) maxOutputBytes + 1);
     return true;
 }
 

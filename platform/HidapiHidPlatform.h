@@ -19,6 +19,11 @@
     front and are written by the device's own HidapiReportWriter, so a unit
     that does not take them holds up neither the reads nor the other units.
     An open device thus has two handles, one for each direction.
+
+    Closing a device or the whole back end never waits for a write: the
+    device's writer is stopped first and closes both handles itself once its
+    write under way is done, since the kernel makes any close of the device's
+    handles wait behind that write.
 */
 class HidapiHidPlatform : public HidPlatform
 {
@@ -69,12 +74,12 @@ private:
     void forget (DeviceRef ref);
     void closeHandles (Device& device);
 
-    std::unique_ptr<HidapiCalls> calls;
+    std::shared_ptr<HidapiCalls> calls;   ///< shared with the writers, which may outlive the back end
     const int enumerationInterval;
     bool isOpen = false, enumeratedOnce = false;
     juce::uint32 lastEnumeration = 0;
     std::vector<std::unique_ptr<Device>> devices;
-    std::vector<std::unique_ptr<HidapiReportWriter>> closingWriters;   ///< finishing a write before they end
+    std::vector<std::unique_ptr<HidapiReportWriter>> closingWriters;   ///< finishing a write before they close their handles
     DeviceRef nextRef = 1;
     size_t nextReader = 0;
 

@@ -4,6 +4,8 @@
 
 #include "FakeHidapiCalls.h"
 
+#include <future>
+
 namespace
 {
 constexpr juce::uint16 vid = 0x1209, pid = 0x4851;
@@ -292,17 +294,38 @@ TEST_F (HidapiPlatformTest, AUnitThatTakesNoReportsHoldsUpOnlyItsOwnLaterReports
 
     EXPECT_EQ (written, (std::vector<int> { 0, 4, 5, 6, 7, 8, 9, 10, 11 }));
 
-    // A unit closed while its write waits: the close returns at once, and the
-    // writing handle goes when the write does.
+    // A unit closed while its write waits: the close returns at once, and both
+    // handles go when the write does (the kernel would hold up closing either).
     fake.setWritesBlock ("/dev/hidraw1", true);
     EXPECT_EQ (send (stalled, 20), HidPlatform::success);
     ASSERT_TRUE (fake.waitFor ([&] { return fake.getNumBlockedWrites ("/dev/hidraw1") == 1; }));
     platform->closeDevice (stalled);
     EXPECT_EQ (send (stalled, 21), HidPlatform::failure);
-    EXPECT_TRUE (fake.isOpen ("/dev/hidraw1"));
+    EXPECT_EQ (fake.getNumOpenHandles(), 4);
     fake.setWritesBlock ("/dev/hidraw1", false);
     EXPECT_TRUE (fake.waitFor ([&] { return ! fake.isOpen ("/dev/hidraw1"); }));
     EXPECT_EQ (fake.getWrites ("/dev/hidraw1").size(), 10u);
+}
+
+TEST_F (HidapiPlatformTest, ClosingTheBackEndWaitsForNoWriteAndAStalledUnitsHandlesCloseAfterIt)
+{
+    startWithTwoOpenUnits();
+    fake.setWritesBlock ("/dev/hidraw1", true);
+    const std::vector<juce::uint8> frame (64, 0x31);
+    EXPECT_EQ (platform->setReport (arrived[0], HidPlatform::ReportType::output, 0, frame.data(), 64), HidPlatform::success);
+    ASSERT_TRUE (fake.waitFor ([&] { return fake.getNumBlockedWrites ("/dev/hidraw1") == 1; }));
+
+    // The back end goes while the write stays blocked.
+    auto closing = std::async (std::launch::async, [this] { platform.reset(); });
+    EXPECT_EQ (closing.wait_for (std::chrono::seconds (2)), std::future_status::ready);
+
+    // The other unit's handles close at once; the stalled one's both once its write returns.
+    EXPECT_TRUE (fake.waitFor ([&] { return ! fake.isOpen ("/dev/hidraw2"); }));
+    EXPECT_EQ (fake.getNumOpenHandles(), 2);
+    fake.setWritesBlock ("/dev/hidraw1", false);
+    closing.wait();
+    EXPECT_TRUE (fake.waitFor ([&] { return fake.getNumOpenHandles() == 0; }));
+    EXPECT_EQ (fake.getWrites ("/dev/hidraw1").size(), 1u);
 }
 
 TEST_F (HidapiPlatformTest, DevicesThatCannotBeOpenedAndALibraryThatCannotStart)
