@@ -65,10 +65,17 @@ void HidapiReportWriter::retire (std::unique_ptr<HidapiReportWriter> writer)
 }
 
 //==============================================================================
+bool HidapiReportWriter::isKeepAlive (const juce::uint8* data, size_t size) noexcept
+{
+    return std::all_of (data, data + size, [] (juce::uint8 b) { return b == 0; });
+}
+
 bool HidapiReportWriter::post (const juce::uint8* data, size_t size)
 {
     if (data == nullptr || size == 0 || size > maxBytes)
         return false;
+
+    const auto keepAlive = isKeepAlive (data, size);
 
     {
         const std::lock_guard<std::mutex> l (lock);
@@ -76,19 +83,43 @@ bool HidapiReportWriter::post (const juce::uint8* data, size_t size)
         if (stopping)
             return false;
 
+        if (keepAlive && (keepAliveIndex >= 0 || waiting == maxWaiting))
+            return true;
+
         if (waiting == maxWaiting)
         {
-            first = (first + 1) % maxWaiting;
-            --waiting;
+            removeWaiting (juce::jmax (0, keepAliveIndex));
             ++dropped;
         }
 
         slots[(size_t) ((first + waiting) % maxWaiting)].assign (data, data + size);
+
+        if (keepAlive)
+            keepAliveIndex = waiting;
+
         ++waiting;
     }
 
     wake.notify_one();
     return true;
+}
+
+void HidapiReportWriter::removeWaiting (int index)
+{
+    // Called with the lock held. The later reports move up one place, keeping
+    // their order; swapping the slots keeps every slot's reserved room.
+    if (index == 0)
+        first = (first + 1) % maxWaiting;
+    else
+        for (int i = index; i + 1 < waiting; ++i)
+            std::swap (slots[(size_t) ((first + i) % maxWaiting)], slots[(size_t) ((first + i + 1) % maxWaiting)]);
+
+    --waiting;
+
+    if (keepAliveIndex == index)
+        keepAliveIndex = -1;
+    else if (keepAliveIndex > index)
+        --keepAliveIndex;
 }
 
 void HidapiReportWriter::stop (HidapiCalls::Handle otherHandle)
@@ -129,8 +160,7 @@ void HidapiReportWriter::run()
             }
 
             report.assign (slots[(size_t) first].begin(), slots[(size_t) first].end());
-            first = (first + 1) % maxWaiting;
-            --waiting;
+            removeWaiting (0);
         }
 
         // A report the device did not take is not tried again: the unit link

@@ -18,9 +18,12 @@
     a unit holds up only its own later reports: never the reads of the HID
     thread, nor any other unit.
 
-    At most maxWaiting reports wait; a newer one pushes the oldest out, since
-    the unit link sends every value again until the unit shows it. Posting never
-    waits and allocates nothing.
+    At most maxWaiting reports wait. A report of zero bytes only is a keep-alive:
+    it carries no value, so it waits only when no other keep-alive does and
+    never takes the place of a report that waits. Any other report, when the
+    queue is full, pushes out the waiting keep-alive or else the oldest, since
+    the unit link sends every value again until the unit shows it. Posting
+    never waits and allocates nothing.
 */
 class HidapiReportWriter
 {
@@ -33,7 +36,9 @@ public:
     /** Ends the thread, waiting for the write under way. */
     ~HidapiReportWriter();
 
-    /** Queues one report, its report id byte first; false when it is longer than maxReportBytes. */
+    /** Queues one report, its report id byte first; false when it is longer than
+        maxReportBytes or the writer is stopping. A keep-alive that finds no room,
+        or another keep-alive waiting, is left out and still counts as sent. */
     bool post (const juce::uint8* data, size_t size);
 
     /** Asks the thread to end once the write under way is done, dropping what waits,
@@ -56,6 +61,9 @@ public:
 
 private:
     void run();
+    void removeWaiting (int index);
+
+    static bool isKeepAlive (const juce::uint8* data, size_t size) noexcept;
 
     const std::shared_ptr<HidapiCalls> calls;
     const HidapiCalls::Handle handle;
@@ -65,6 +73,7 @@ private:
     std::condition_variable wake;
     std::vector<std::vector<juce::uint8>> slots;    ///< a ring of maxWaiting reports, sized once
     int first = 0, waiting = 0, dropped = 0;
+    int keepAliveIndex = -1;                        ///< the waiting keep-alive's place in the queue, or -1
     bool stopping = false;
     HidapiCalls::Handle otherHandleToClose = HidapiCalls::noHandle;
     std::atomic<bool> finished { false };

@@ -328,6 +328,51 @@ TEST_F (HidapiPlatformTest, ClosingTheBackEndWaitsForNoWriteAndAStalledUnitsHand
     EXPECT_EQ (fake.getWrites ("/dev/hidraw1").size(), 1u);
 }
 
+TEST_F (HidapiPlatformTest, KeepAlivesNeverPushOutAReportThatCarriesValuesAndOnlyOneWaits)
+{
+    startWithTwoOpenUnits();
+    const auto stalled = arrived[0];
+    fake.setWritesBlock ("/dev/hidraw1", true);
+
+    const std::vector<juce::uint8> keepAlive (64, 0);
+    auto frame = [] (int n) { auto f = std::vector<juce::uint8> (64, (juce::uint8) n); f[0] = 6; return f; };
+    auto send = [&] (const std::vector<juce::uint8>& r)
+    {
+        return platform->setReport (stalled, HidPlatform::ReportType::output, 0, r.data(), 64);
+    };
+
+    // A keep-alive blocks in the write; a one-off frame (a revert) comes, then a
+    // long run of keep-alives, as while a unit stalls for seconds.
+    EXPECT_EQ (send (keepAlive), HidPlatform::success);
+    ASSERT_TRUE (fake.waitFor ([&] { return fake.getNumBlockedWrites ("/dev/hidraw1") == 1; }));
+    EXPECT_EQ (send (frame (1)), HidPlatform::success);
+
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ (send (keepAlive), HidPlatform::success);
+
+    // Frames that carry values fill the queue and push the waiting keep-alive
+    // out first; keep-alives that find the queue full are left out.
+    for (int n = 2; n <= 8; ++n)
+    {
+        EXPECT_EQ (send (frame (n)), HidPlatform::success);
+        EXPECT_EQ (send (keepAlive), HidPlatform::success);
+    }
+
+    fake.setWritesBlock ("/dev/hidraw1", false);
+    ASSERT_TRUE (fake.waitFor ([&] { return fake.getWrites ("/dev/hidraw1").size() == 9; }));
+    std::vector<int> written;
+
+    for (auto& w : fake.getWrites ("/dev/hidraw1"))
+        written.push_back (w[1] == 0 ? 0 : w[2]);   // 0: a keep-alive, else the frame's number
+
+    EXPECT_EQ (written, (std::vector<int> { 0, 1, 2, 3, 4, 5, 6, 7, 8 }));
+
+    // Once the unit takes reports again nothing is held back.
+    EXPECT_EQ (send (frame (10)), HidPlatform::success);
+    EXPECT_EQ (send (keepAlive), HidPlatform::success);
+    ASSERT_TRUE (fake.waitFor ([&] { return fake.getWrites ("/dev/hidraw1").size() == 11; }));
+}
+
 TEST_F (HidapiPlatformTest, DevicesThatCannotBeOpenedAndALibraryThatCannotStart)
 {
     fake.attach ("/dev/hidraw1", vid, pid);

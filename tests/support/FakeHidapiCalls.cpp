@@ -1,6 +1,8 @@
 #include "FakeHidapiCalls.h"
 #include "SimulatedHidUnit.h"
 
+#include <HidapiHidPlatform.h>
+
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -19,6 +21,7 @@ struct FakeHidapiCalls::State
         int openHandles = 0;
         std::deque<std::vector<juce::uint8>> reads;   // an empty entry stands for a read error
         std::function<int (unsigned char*, size_t)> source;
+        std::function<void (const unsigned char*, size_t)> sink;
         std::vector<std::vector<juce::uint8>> writes;
     };
 
@@ -146,6 +149,10 @@ namespace
                 return -1;
 
             d->writes.emplace_back (data, data + length);
+
+            if (d->sink)
+                d->sink (data, length);
+
             return (int) length;
         }
 
@@ -278,6 +285,12 @@ void FakeHidapiCalls::setReadSource (const std::string& path, std::function<int 
     state->devices[path].source = std::move (source);
 }
 
+void FakeHidapiCalls::setWriteSink (const std::string& path, std::function<void (const unsigned char*, size_t)> sink)
+{
+    std::lock_guard<std::mutex> l (state->lock);
+    state->devices[path].sink = std::move (sink);
+}
+
 void FakeHidapiCalls::setRealWaits (bool wait)
 {
     std::lock_guard<std::mutex> l (state->lock);
@@ -314,4 +327,18 @@ std::vector<int> FakeHidapiCalls::getReadTimeouts() const
 {
     std::lock_guard<std::mutex> l (state->lock);
     return state->readTimeouts;
+}
+
+//==============================================================================
+FakeHidapiCalls::ScopedBackEnd::ScopedBackEnd (FakeHidapiCalls& fake, int enumerationIntervalMs)
+{
+    HidPlatform::setFactory ([&fake, enumerationIntervalMs]
+    {
+        return std::make_unique<HidapiHidPlatform> (fake.makeCalls(), enumerationIntervalMs);
+    });
+}
+
+FakeHidapiCalls::ScopedBackEnd::~ScopedBackEnd()
+{
+    HidPlatform::setFactory ({});
 }
