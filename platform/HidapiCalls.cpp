@@ -2,28 +2,18 @@
 
 #include <hidapi.h>
 
+#include <fcntl.h>
+#include <linux/hidraw.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
-#include <fstream>
 #include <thread>
 
 namespace
 {
-    /** Only a plain hidraw node name may be turned into a sysfs path. */
-    bool isHidrawNodeName (const std::string& name)
-    {
-        static const std::string prefix ("hidraw");
-
-        if (name.size() <= prefix.size() || name.size() > prefix.size() + 6 || name.compare (0, prefix.size(), prefix) != 0)
-            return false;
-
-        for (auto i = prefix.size(); i < name.size(); ++i)
-            if (name[i] < '0' || name[i] > '9')
-                return false;
-
-        return true;
-    }
-
     class SystemHidapiCalls : public HidapiCalls
     {
     public:
@@ -52,28 +42,68 @@ namespace
 
         Handle openPath (const std::string& path, int& error) override
         {
-            // The library keeps the errno of the open or ioctl that failed.
-            errno = 0;
-            auto* handle = hid_open_path (path.c_str());
-            error = handle != nullptr ? 0 : (errno != 0 ? errno : EIO);
-            return handle;
+            const auto fd = ::open (path.c_str(), O_RDWR | O_CLOEXEC);
+
+            if (fd < 0)
+            {
+                error = errno != 0 ? errno : EIO;
+                return noHandle;
+            }
+
+            // A node that does not tell its descriptor's size is no hidraw node, or
+            // its device has just gone: refused with the ioctl's reason.
+            int descriptorSize = 0;
+
+            if (::ioctl (fd, HIDIOCGRDESCSIZE, &descriptorSize) < 0)
+            {
+                error = errno != 0 ? errno : EIO;
+                ::close (fd);
+                return noHandle;
+            }
+
+            error = 0;
+            return fd;
         }
-        void close (Handle device) override                 { hid_close (device); }
+
+        void close (Handle device) override
+        {
+            if (device >= 0)
+                ::close (device);
+        }
 
         int readTimeout (Handle device, unsigned char* data, size_t length, int milliseconds) override
         {
-            // The library answers a wait interrupted by a signal as it answers a
-            // removal (-1), so the interrupted wait is told apart by errno and taken
-            // up again for the rest of its time.
+            // A wait interrupted by a signal is taken up again for the rest of its time.
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (juce::jmax (0, milliseconds));
 
             for (;;)
             {
-                errno = 0;
-                const auto n = hid_read_timeout (device, data, length, milliseconds);
+                pollfd wait { device, POLLIN, 0 };
+                const auto ready = ::poll (&wait, 1, juce::jmax (0, milliseconds));
 
-                if (n >= 0 || errno != EINTR)
-                    return n;
+                if (ready < 0 && errno != EINTR)
+                    return -1;
+
+                if (ready == 0)
+                    return 0;
+
+                if (ready > 0)
+                {
+                    // The kernel says so when the device has gone.
+                    if ((wait.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
+                        return -1;
+
+                    const auto n = ::read (device, data, length);
+
+                    if (n >= 0)
+                        return (int) n;
+
+                    if (errno == EAGAIN || errno == EINPROGRESS)
+                        return 0;
+
+                    if (errno != EINTR)
+                        return -1;
+                }
 
                 const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - std::chrono::steady_clock::now());
 
@@ -86,28 +116,24 @@ namespace
 
         int write (Handle device, const unsigned char* data, size_t length) override
         {
-            return hid_write (device, data, length);
+            const auto n = ::write (device, data, length);
+            return n < 0 ? -1 : (int) n;
         }
 
-        std::vector<juce::uint8> getReportDescriptor (const std::string& path) override
+        std::vector<juce::uint8> getReportDescriptor (Handle device) override
         {
-            // The library of this Debian release has no call for it; the kernel
-            // publishes the descriptor of every hidraw node in sysfs.
-            const auto slash = path.find_last_of ('/');
-            const auto node = slash == std::string::npos ? path : path.substr (slash + 1);
+            int size = 0;
 
-            if (! isHidrawNodeName (node))
+            if (::ioctl (device, HIDIOCGRDESCSIZE, &size) < 0 || size <= 0 || size > HID_MAX_DESCRIPTOR_SIZE)
                 return {};
 
-            std::ifstream file ("/sys/class/hidraw/" + node + "/device/report_descriptor", std::ios::binary);
-            std::vector<juce::uint8> bytes;
-            constexpr size_t maxDescriptorSize = 4096;   // the kernel's own limit
-            char c;
+            hidraw_report_descriptor descriptor {};
+            descriptor.size = (__u32) size;
 
-            while (bytes.size() < maxDescriptorSize && file.get (c))
-                bytes.push_back ((juce::uint8) c);
+            if (::ioctl (device, HIDIOCGRDESC, &descriptor) < 0)
+                return {};
 
-            return bytes;
+            return { descriptor.value, descriptor.value + size };
         }
 
         void sleep (int milliseconds) override

@@ -6,16 +6,21 @@
 #include <string>
 #include <vector>
 
-struct hid_device_;
-
 /**
-    The few hidraw library calls the hidraw back end makes, behind one small
-    interface so that its own logic can be run against a stand-in.
+    The few system calls the hidraw back end makes, behind one small interface
+    so that its own logic can be run against a stand-in.
+
+    The hidraw library finds the devices; a device's node is opened, read,
+    written and closed here directly. The library's own open frees its device
+    and then writes into it when the node opens but is gone before its first
+    ioctl (as when the unit is pulled out at that moment), so it is not used.
 */
 class HidapiCalls
 {
 public:
-    using Handle = hid_device_*;
+    /** An open hidraw node (its file descriptor). */
+    using Handle = int;
+    static constexpr Handle noHandle = -1;
 
     /** One entry of an enumeration. */
     struct DeviceInfo
@@ -35,7 +40,8 @@ public:
     /** The attached devices with these ids. */
     virtual std::vector<DeviceInfo> enumerate (juce::uint16 vendorId, juce::uint16 productId) = 0;
 
-    /** Null when the device cannot be opened, with the reason (an errno value) in error. */
+    /** Opens the hidraw node for reading and writing: noHandle when it cannot be
+        opened or does not answer as a hidraw node, with the reason (an errno value) in error. */
     virtual Handle openPath (const std::string& path, int& error) = 0;
     virtual void close (Handle device) = 0;
 
@@ -46,12 +52,12 @@ public:
     /** Bytes written, -1 on error; data starts with the report id byte. */
     virtual int write (Handle device, const unsigned char* data, size_t length) = 0;
 
-    /** The device's HID report descriptor; empty when it cannot be read. */
-    virtual std::vector<juce::uint8> getReportDescriptor (const std::string& path) = 0;
+    /** The HID report descriptor of an open node; empty when it cannot be read. */
+    virtual std::vector<juce::uint8> getReportDescriptor (Handle device) = 0;
 
     /** Waits, when no device is open to wait on. */
     virtual void sleep (int milliseconds) = 0;
 
-    /** The calls into the system's hidraw library. */
+    /** The calls into the system: its hidraw library and the kernel's hidraw nodes. */
     static std::unique_ptr<HidapiCalls> createSystem();
 };

@@ -39,8 +39,11 @@ void HidapiHidPlatform::close()
 
     devices.clear();
 
-    // Waits for writes still under way: a unit that takes no report keeps this
-    // until the kernel gives its write up.
+    // Writes still under way (a unit that takes no report keeps one until the
+    // kernel gives it up) end on their own, without this waiting for them.
+    for (auto& w : closingWriters)
+        HidapiReportWriter::retire (std::move (w));
+
     closingWriters.clear();
     isOpen = false;
     enumeratedOnce = false;
@@ -48,17 +51,19 @@ void HidapiHidPlatform::close()
 
 void HidapiHidPlatform::closeHandles (Device& d)
 {
-    if (d.handle != nullptr)
-        calls->close (d.handle);
-
-    d.handle = nullptr;
-
-    // The writer closes its own handle once its write under way returns.
+    // The writer stops first and closes both handles once its write under way
+    // returns: closing the reading one here would wait for that write in the kernel.
     if (d.writer != nullptr)
     {
-        d.writer->stop();
+        d.writer->stop (d.handle);
         closingWriters.push_back (std::move (d.writer));
     }
+    else if (d.isOpen())
+    {
+        calls->close (d.handle);
+    }
+
+    d.handle = HidapiCalls::noHandle;
 }
 
 void HidapiHidPlatform::runSlice (int milliseconds)
@@ -223,26 +228,27 @@ bool HidapiHidPlatform::openDevice (DeviceRef ref)
     if (d == nullptr)
         return false;
 
-    if (d->handle != nullptr)
+    if (d->isOpen())
         return true;
 
-    const auto descriptor = calls->getReportDescriptor (d->info.path);
-    d->sizes = HidReportDescriptor::parse (descriptor.data(), descriptor.size());
     d->handle = calls->openPath (d->info.path, d->openError);
 
-    if (d->handle == nullptr)
+    if (! d->isOpen())
         return false;
+
+    const auto descriptor = calls->getReportDescriptor (d->handle);
+    d->sizes = HidReportDescriptor::parse (descriptor.data(), descriptor.size());
 
     auto writeHandle = calls->openPath (d->info.path, d->openError);
 
-    if (writeHandle == nullptr)
+    if (writeHandle == HidapiCalls::noHandle)
     {
         calls->close (d->handle);
-        d->handle = nullptr;
+        d->handle = HidapiCalls::noHandle;
         return false;
     }
 
-    d->writer = std::make_unique<HidapiReportWriter> (*calls, writeHandle, (size_t) maxOutputBytes + 1);
+    d->writer = std::make_unique<HidapiReportWriter> (calls, writeHandle, (size_t) maxOutputBytes + 1);
     return true;
 }
 
@@ -253,7 +259,7 @@ HidPlatform::OpenError HidapiHidPlatform::getOpenError (DeviceRef ref) const
     if (d == nullptr)
         return OpenError::failed;
 
-    if (d->handle != nullptr)
+    if (d->isOpen())
         return OpenError::none;
 
     return d->openError == EACCES || d->openError == EPERM ? OpenError::accessDenied : OpenError::failed;
@@ -313,7 +319,7 @@ int HidapiHidPlatform::setReport (DeviceRef ref, ReportType type, juce::uint32 r
     if (length > juce::jmin (maxLength, maxOutputBytes) || numbered != (reportId != 0))
         return failure;
 
-    // The library wants the report id first; numbered reports already carry it.
+    // hidraw wants the report id first; numbered reports already carry it.
     std::array<juce::uint8, maxOutputBytes + 1> frame;
     size_t size = 0;
 

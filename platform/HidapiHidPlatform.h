@@ -15,10 +15,15 @@
     previous one, at most every enumerationIntervalMs, and at once when a read
     fails because the device has gone. Reports are read with a timeout that
     keeps each slice within its time. The report sizes come from the device's
-    report descriptor; output reports get the report id byte the library needs
-    in front and are written by the device's own HidapiReportWriter, so a unit
+    report descriptor; output reports get the report id byte hidraw wants in
+    front and are written by the device's own HidapiReportWriter, so a unit
     that does not take them holds up neither the reads nor the other units.
     An open device thus has two handles, one for each direction.
+
+    Closing a device or the whole back end never waits for a write: the
+    device's writer is stopped first and closes both handles itself once its
+    write under way is done, since the kernel makes any close of the device's
+    handles wait behind that write.
 */
 class HidapiHidPlatform : public HidPlatform
 {
@@ -49,7 +54,7 @@ private:
     {
         DeviceRef ref = 0;
         HidapiCalls::DeviceInfo info;
-        HidapiCalls::Handle handle = nullptr;   ///< for reading
+        HidapiCalls::Handle handle = HidapiCalls::noHandle;   ///< for reading
         std::unique_ptr<HidapiReportWriter> writer;
         int openError = 0;                  ///< errno of the last failed open
         std::optional<HidReportDescriptor::Sizes> sizes;
@@ -58,7 +63,8 @@ private:
         InputReportCallback callback = nullptr;
         void* context = nullptr;
 
-        bool isReading() const noexcept { return handle != nullptr && callback != nullptr && buffer != nullptr && bufferSize > 0; }
+        bool isOpen() const noexcept    { return handle != HidapiCalls::noHandle; }
+        bool isReading() const noexcept { return isOpen() && callback != nullptr && buffer != nullptr && bufferSize > 0; }
     };
 
     Device* find (DeviceRef ref) const noexcept;
@@ -68,12 +74,12 @@ private:
     void forget (DeviceRef ref);
     void closeHandles (Device& device);
 
-    std::unique_ptr<HidapiCalls> calls;
+    std::shared_ptr<HidapiCalls> calls;   ///< shared with the writers, which may outlive the back end
     const int enumerationInterval;
     bool isOpen = false, enumeratedOnce = false;
     juce::uint32 lastEnumeration = 0;
     std::vector<std::unique_ptr<Device>> devices;
-    std::vector<std::unique_ptr<HidapiReportWriter>> closingWriters;   ///< finishing a write before they end
+    std::vector<std::unique_ptr<HidapiReportWriter>> closingWriters;   ///< finishing a write before they close their handles
     DeviceRef nextRef = 1;
     size_t nextReader = 0;
 

@@ -4,6 +4,8 @@
 
 #include "FakeHidapiCalls.h"
 
+#include <future>
+
 namespace
 {
 constexpr juce::uint16 vid = 0x1209, pid = 0x4851;
@@ -292,17 +294,83 @@ TEST_F (HidapiPlatformTest, AUnitThatTakesNoReportsHoldsUpOnlyItsOwnLaterReports
 
     EXPECT_EQ (written, (std::vector<int> { 0, 4, 5, 6, 7, 8, 9, 10, 11 }));
 
-    // A unit closed while its write waits: the close returns at once, and the
-    // writing handle goes when the write does.
+    // A unit closed while its write waits: the close returns at once, and both
+    // handles go when the write does (the kernel would hold up closing either).
     fake.setWritesBlock ("/dev/hidraw1", true);
     EXPECT_EQ (send (stalled, 20), HidPlatform::success);
     ASSERT_TRUE (fake.waitFor ([&] { return fake.getNumBlockedWrites ("/dev/hidraw1") == 1; }));
     platform->closeDevice (stalled);
     EXPECT_EQ (send (stalled, 21), HidPlatform::failure);
-    EXPECT_TRUE (fake.isOpen ("/dev/hidraw1"));
+    EXPECT_EQ (fake.getNumOpenHandles(), 4);
     fake.setWritesBlock ("/dev/hidraw1", false);
     EXPECT_TRUE (fake.waitFor ([&] { return ! fake.isOpen ("/dev/hidraw1"); }));
     EXPECT_EQ (fake.getWrites ("/dev/hidraw1").size(), 10u);
+}
+
+TEST_F (HidapiPlatformTest, ClosingTheBackEndWaitsForNoWriteAndAStalledUnitsHandlesCloseAfterIt)
+{
+    startWithTwoOpenUnits();
+    fake.setWritesBlock ("/dev/hidraw1", true);
+    const std::vector<juce::uint8> frame (64, 0x31);
+    EXPECT_EQ (platform->setReport (arrived[0], HidPlatform::ReportType::output, 0, frame.data(), 64), HidPlatform::success);
+    ASSERT_TRUE (fake.waitFor ([&] { return fake.getNumBlockedWrites ("/dev/hidraw1") == 1; }));
+
+    // The back end goes while the write stays blocked.
+    auto closing = std::async (std::launch::async, [this] { platform.reset(); });
+    EXPECT_EQ (closing.wait_for (std::chrono::seconds (2)), std::future_status::ready);
+
+    // The other unit's handles close at once; the stalled one's both once its write returns.
+    EXPECT_TRUE (fake.waitFor ([&] { return ! fake.isOpen ("/dev/hidraw2"); }));
+    EXPECT_EQ (fake.getNumOpenHandles(), 2);
+    fake.setWritesBlock ("/dev/hidraw1", false);
+    closing.wait();
+    EXPECT_TRUE (fake.waitFor ([&] { return fake.getNumOpenHandles() == 0; }));
+    EXPECT_EQ (fake.getWrites ("/dev/hidraw1").size(), 1u);
+}
+
+TEST_F (HidapiPlatformTest, KeepAlivesNeverPushOutAReportThatCarriesValuesAndOnlyOneWaits)
+{
+    startWithTwoOpenUnits();
+    const auto stalled = arrived[0];
+    fake.setWritesBlock ("/dev/hidraw1", true);
+
+    const std::vector<juce::uint8> keepAlive (64, 0);
+    auto frame = [] (int n) { auto f = std::vector<juce::uint8> (64, (juce::uint8) n); f[0] = 6; return f; };
+    auto send = [&] (const std::vector<juce::uint8>& r)
+    {
+        return platform->setReport (stalled, HidPlatform::ReportType::output, 0, r.data(), 64);
+    };
+
+    // A keep-alive blocks in the write; a one-off frame (a revert) comes, then a
+    // long run of keep-alives, as while a unit stalls for seconds.
+    EXPECT_EQ (send (keepAlive), HidPlatform::success);
+    ASSERT_TRUE (fake.waitFor ([&] { return fake.getNumBlockedWrites ("/dev/hidraw1") == 1; }));
+    EXPECT_EQ (send (frame (1)), HidPlatform::success);
+
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ (send (keepAlive), HidPlatform::success);
+
+    // Frames that carry values fill the queue and push the waiting keep-alive
+    // out first; keep-alives that find the queue full are left out.
+    for (int n = 2; n <= 8; ++n)
+    {
+        EXPECT_EQ (send (frame (n)), HidPlatform::success);
+        EXPECT_EQ (send (keepAlive), HidPlatform::success);
+    }
+
+    fake.setWritesBlock ("/dev/hidraw1", false);
+    ASSERT_TRUE (fake.waitFor ([&] { return fake.getWrites ("/dev/hidraw1").size() == 9; }));
+    std::vector<int> written;
+
+    for (auto& w : fake.getWrites ("/dev/hidraw1"))
+        written.push_back (w[1] == 0 ? 0 : w[2]);   // 0: a keep-alive, else the frame's number
+
+    EXPECT_EQ (written, (std::vector<int> { 0, 1, 2, 3, 4, 5, 6, 7, 8 }));
+
+    // Once the unit takes reports again nothing is held back.
+    EXPECT_EQ (send (frame (10)), HidPlatform::success);
+    EXPECT_EQ (send (keepAlive), HidPlatform::success);
+    ASSERT_TRUE (fake.waitFor ([&] { return fake.getWrites ("/dev/hidraw1").size() == 11; }));
 }
 
 TEST_F (HidapiPlatformTest, DevicesThatCannotBeOpenedAndALibraryThatCannotStart)
@@ -330,6 +398,25 @@ TEST_F (HidapiPlatformTest, DevicesThatCannotBeOpenedAndALibraryThatCannotStart)
     fake.setInitFails (true);
     HidapiHidPlatform failing (fake.makeCalls());
     EXPECT_FALSE (failing.open());
+}
+
+TEST (HidapiSystemLibrary, ANodeThatOpensButAnswersNoHidrawIoctlIsRefusedWithItsReason)
+{
+    // What a unit's node does when the unit goes between the open and the ioctl
+    // that follows it; /dev/null opens for everyone and answers no ioctl.
+    auto calls = HidapiCalls::createSystem();
+    ASSERT_EQ (calls->init(), 0);
+
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        int error = 0;
+        EXPECT_EQ (calls->openPath ("/dev/null", error), HidapiCalls::noHandle);
+        EXPECT_EQ (error, ENOTTY);
+    }
+
+    int error = 0;
+    EXPECT_EQ (calls->openPath ("/dev/no-such-hidraw-node", error), HidapiCalls::noHandle);
+    EXPECT_EQ (error, ENOENT);
 }
 
 TEST (HidapiSystemLibrary, EnumeratesOnThisMachine)

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <HidapiHidPlatform.h>
-
 #include "FakeHidapiCalls.h"
 #include "MessageLoop.h"
 #include "core/HRNqPluginInstance.h"
@@ -11,17 +9,6 @@ using namespace ParamData;
 
 namespace
 {
-/** Runs new device layers on the hidraw back end over a fake library while it lives. */
-struct ScopedFakeHidraw
-{
-    explicit ScopedFakeHidraw (FakeHidapiCalls& fake)
-    {
-        HidPlatform::setFactory ([&fake] { return std::make_unique<HidapiHidPlatform> (fake.makeCalls(), 20); });
-    }
-
-    ~ScopedFakeHidraw() { HidPlatform::setFactory ({}); }
-};
-
 /** What a unit sending garbage looks like to the library, about once a
     millisecond: mostly frames of random bytes, some cut short, and now and then
     a read error (the unit drops off the bus and is found again). */
@@ -88,7 +75,7 @@ TEST (RandomReports, NothingOutOfRangeReachesTheRegistryAndNothingBreaks)
     fake.attach ("/dev/hidraw0", HRNqHidManager::unitVendorId, HRNqHidManager::unitProductId);
     auto unit = std::make_shared<GarbageUnit>();
     fake.setReadSource ("/dev/hidraw0", [unit] (unsigned char* data, size_t length) { return unit->read (data, length); });
-    ScopedFakeHidraw hidraw (fake);
+    FakeHidapiCalls::ScopedBackEnd hidraw (fake);
 
     HRNqPluginInstance p;
     p.stopTimer();

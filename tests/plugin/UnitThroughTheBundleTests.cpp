@@ -9,7 +9,9 @@
 #include "HostState.h"
 #include "TemporaryHome.h"
 
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace
 {
@@ -72,6 +74,44 @@ struct EmulatedUnit
                        reports.end());
         return reports;
     }
+};
+
+/** Lets a stalled unit take reports again after a time, as the kernel gives a
+    blocked write up, or at once when told (and at the latest when it goes). */
+class StallEnd
+{
+public:
+    StallEnd (const QvHidrawEmulation& s, juce::uint32 serial, int milliseconds)
+        : thread ([this, &s, serial, milliseconds]
+          {
+              std::unique_lock<std::mutex> l (lock);
+              wake.wait_for (l, std::chrono::milliseconds (milliseconds), [this] { return ended; });
+              s.setWritesStalled (serial, 0);
+          })
+    {
+    }
+
+    ~StallEnd()
+    {
+        now();
+        thread.join();
+    }
+
+    void now()
+    {
+        {
+            std::lock_guard<std::mutex> l (lock);
+            ended = true;
+        }
+
+        wake.notify_all();
+    }
+
+private:
+    std::mutex lock;
+    std::condition_variable wake;
+    bool ended = false;
+    std::thread thread;
 };
 
 /** What the host hears from one instance's parameters, in order. */
@@ -379,6 +419,45 @@ TEST_F (UnitThroughTheBundle, AUnitThatTakesNoReportsHoldsUpNoOtherUnit)
     setHostValue (first, loBoost, 0.5f);
     system->setWritesStalled (a.serial, 0);
     EXPECT_TRUE (eventually ([&] { return a.panel (loBoostByte) == 50; }));
+}
+
+TEST_F (UnitThroughTheBundle, DeletingTheLastInstanceWhileItsUnitTakesNoReportsReturnsAtOnce)
+{
+    auto unit = plug (0xDE1E);
+    createInstance();
+    ASSERT_TRUE (eventually ([&] { return unit.hasSettled(); }));
+
+    // The unit stops taking output reports: its next one (a keep-alive within 0.1 s)
+    // blocks in write, and stays blocked for six seconds, about as long as the
+    // kernel holds a write to a unit that does not answer.
+    system->setWritesStalled (unit.serial, 1);
+    ASSERT_TRUE (eventually ([&] { return system->getNumBlockedWrites (unit.serial) > 0; }));
+    StallEnd stallEnd (*system, unit.serial, 6000);
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    instances.clear();
+    const auto deletion = juce::Time::getMillisecondCounterHiRes() - start;
+
+    EXPECT_LT (deletion, 2000.0) << "the host waited for the unit's write";
+    EXPECT_GT (system->getNumBlockedWrites (unit.serial), 0);
+
+    // Once the write returns, the writer closes the unit's nodes.
+    stallEnd.now();
+    EXPECT_TRUE (eventually ([&] { return system->getNumOpenFiles (unit.serial) == 0; }));
+}
+
+TEST_F (UnitThroughTheBundle, ANodeThatFailsItsFirstIoctlJustAfterOpeningIsTakenAtTheNextTry)
+{
+    // As when the unit is pulled out between the open of its node and the ioctl
+    // that follows: the node answers no descriptor size once.
+    auto unit = plug (0x10C7);
+    system->failDescriptorSizeQueries (unit.serial, 1);
+    auto& p = createInstance();
+
+    ASSERT_TRUE (eventually ([&] { return unit.hasSettled(); }));
+    EXPECT_EQ (system->getPendingDescriptorSizeFailures (unit.serial), 0);
+    EXPECT_EQ (savedSerial (p), (juce::int64) unit.serial);
+    EXPECT_GE (system->getNumOpens (unit.serial), 3);   // the refused try, then a reading and a writing handle
 }
 
 TEST_F (UnitThroughTheBundle, ADeviceThatCannotBeUsedIsLeftAloneAndTheUnitBesideItIsClaimed)

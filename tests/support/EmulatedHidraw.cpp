@@ -368,6 +368,13 @@ std::optional<int> EmulatedHidraw::ioctl (int fd, unsigned long request, void* a
 
     if (request == HIDIOCGRDESCSIZE)
     {
+        if (node.owner->descriptorSizeFailures > 0)
+        {
+            --node.owner->descriptorSizeFailures;
+            errno = ENODEV;
+            return -1;
+        }
+
         *static_cast<int*> (argument) = (int) descriptor.size();
         return 0;
     }
@@ -592,6 +599,21 @@ void EmulatedHidraw::setWritesStalled (juce::uint32 serial, bool stalled)
         unit->writesStalled = stalled;
 
     changed.notify_all();
+}
+
+void EmulatedHidraw::failDescriptorSizeQueries (juce::uint32 serial, int count)
+{
+    std::lock_guard<std::mutex> l (lock);
+
+    if (auto unit = unitLocked (serial))
+        unit->descriptorSizeFailures += count;
+}
+
+int EmulatedHidraw::getPendingDescriptorSizeFailures (juce::uint32 serial)
+{
+    std::lock_guard<std::mutex> l (lock);
+    auto unit = unitLocked (serial);
+    return unit != nullptr ? unit->descriptorSizeFailures : 0;
 }
 
 int EmulatedHidraw::getNumBlockedWrites (juce::uint32 serial)

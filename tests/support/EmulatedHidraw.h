@@ -90,6 +90,8 @@ public:
     int getPendingInterrupts (juce::uint32 serial);
     void setWritesStalled (juce::uint32 serial, bool stalled);
     int getNumBlockedWrites (juce::uint32 serial);
+    void failDescriptorSizeQueries (juce::uint32 serial, int count);
+    int getPendingDescriptorSizeFailures (juce::uint32 serial);
 
     /** Wakes every wait, after a change made to a unit directly. */
     void notify();
@@ -108,7 +110,7 @@ private:
     {
         std::shared_ptr<SimulatedHidUnit> unit;
         std::shared_ptr<Node> node;             ///< while plugged
-        int opens = 0, interrupts = 0, blockedWrites = 0;
+        int opens = 0, interrupts = 0, blockedWrites = 0, descriptorSizeFailures = 0;
         bool writesStalled = false;
     };
 

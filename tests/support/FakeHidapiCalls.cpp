@@ -1,6 +1,8 @@
 #include "FakeHidapiCalls.h"
 #include "SimulatedHidUnit.h"
 
+#include <HidapiHidPlatform.h>
+
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -19,6 +21,7 @@ struct FakeHidapiCalls::State
         int openHandles = 0;
         std::deque<std::vector<juce::uint8>> reads;   // an empty entry stands for a read error
         std::function<int (unsigned char*, size_t)> source;
+        std::function<void (const unsigned char*, size_t)> sink;
         std::vector<std::vector<juce::uint8>> writes;
     };
 
@@ -29,7 +32,7 @@ struct FakeHidapiCalls::State
     std::vector<int> readTimeouts;
     bool initFails = false, realWaits = false;
     int enumerations = 0;
-    std::uintptr_t nextHandle = 16;
+    HidapiCalls::Handle nextHandle = 16;
 };
 
 namespace
@@ -65,15 +68,15 @@ namespace
             error = ENOENT;
 
             if (it == state->devices.end() || ! it->second.attached)
-                return nullptr;
+                return noHandle;
 
             error = it->second.openError;
 
             if (error != 0)
-                return nullptr;
+                return noHandle;
 
             ++it->second.openHandles;
-            auto handle = reinterpret_cast<Handle> (state->nextHandle);
+            const auto handle = state->nextHandle;
             state->nextHandle += 16;
             state->handles[handle] = path;
             return handle;
@@ -146,14 +149,18 @@ namespace
                 return -1;
 
             d->writes.emplace_back (data, data + length);
+
+            if (d->sink)
+                d->sink (data, length);
+
             return (int) length;
         }
 
-        std::vector<juce::uint8> getReportDescriptor (const std::string& path) override
+        std::vector<juce::uint8> getReportDescriptor (Handle handle) override
         {
             std::lock_guard<std::mutex> l (state->lock);
-            auto it = state->devices.find (path);
-            return it != state->devices.end() ? it->second.descriptor : std::vector<juce::uint8>();
+            auto* d = deviceOf (handle);
+            return d != nullptr && d->attached ? d->descriptor : std::vector<juce::uint8>();
         }
 
         void sleep (int milliseconds) override
@@ -278,6 +285,12 @@ void FakeHidapiCalls::setReadSource (const std::string& path, std::function<int 
     state->devices[path].source = std::move (source);
 }
 
+void FakeHidapiCalls::setWriteSink (const std::string& path, std::function<void (const unsigned char*, size_t)> sink)
+{
+    std::lock_guard<std::mutex> l (state->lock);
+    state->devices[path].sink = std::move (sink);
+}
+
 void FakeHidapiCalls::setRealWaits (bool wait)
 {
     std::lock_guard<std::mutex> l (state->lock);
@@ -314,4 +327,18 @@ std::vector<int> FakeHidapiCalls::getReadTimeouts() const
 {
     std::lock_guard<std::mutex> l (state->lock);
     return state->readTimeouts;
+}
+
+//==============================================================================
+FakeHidapiCalls::ScopedBackEnd::ScopedBackEnd (FakeHidapiCalls& fake, int enumerationIntervalMs)
+{
+    HidPlatform::setFactory ([&fake, enumerationIntervalMs]
+    {
+        return std::make_unique<HidapiHidPlatform> (fake.makeCalls(), enumerationIntervalMs);
+    });
+}
+
+FakeHidapiCalls::ScopedBackEnd::~ScopedBackEnd()
+{
+    HidPlatform::setFactory ({});
 }

@@ -40,6 +40,9 @@ public:
     /** Reads with nothing queued call this (bytes written, 0 for nothing, -1 for an error). */
     void setReadSource (const std::string& path, std::function<int (unsigned char*, size_t)> source);
 
+    /** Writes the device takes are also handed to this, report id byte first (a unit behind the node). */
+    void setWriteSink (const std::string& path, std::function<void (const unsigned char*, size_t)> sink);
+
     /** When set, reads that find nothing and sleeps really wait (for tests with a running thread). */
     void setRealWaits (bool wait);
 
@@ -62,6 +65,13 @@ public:
     std::vector<int> getReadTimeouts() const;
 
     struct State;
+
+    /** Runs the device layers made while it lives on the hidraw back end over this fake. */
+    struct ScopedBackEnd
+    {
+        explicit ScopedBackEnd (FakeHidapiCalls& fake, int enumerationIntervalMs = 20);
+        ~ScopedBackEnd();
+    };
 
 private:
     std::shared_ptr<State> state;

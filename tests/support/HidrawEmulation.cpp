@@ -78,7 +78,10 @@ namespace
         [] (uint32_t serial, int stalled) { emulation().setWritesStalled (serial, stalled != 0); },
         [] (uint32_t serial) { return emulation().getNumBlockedWrites (serial); },
 
-        [] (int64_t ms) { EmulatedHidraw::setWallClockOffset (ms); }
+        [] (int64_t ms) { EmulatedHidraw::setWallClockOffset (ms); },
+
+        [] (uint32_t serial, int count) { emulation().failDescriptorSizeQueries (serial, count); },
+        [] (uint32_t serial) { return emulation().getPendingDescriptorSizeFailures (serial); }
     };
 }
 

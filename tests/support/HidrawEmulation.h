@@ -17,7 +17,8 @@
     number; the table plugs and pulls units, turns their knobs and reads what
     the plug-in sent them, and makes the system misbehave the way a real one
     can: a node the user may not open, a wait interrupted by a signal, a unit
-    that does not take its output reports, a wall clock set back.
+    that does not take its output reports, a node whose ioctls fail just after
+    it opened, a wall clock set back.
 
     The table is looked up at run time (qvtest::findHidrawEmulation) so that the
     test program links nothing of the library.
@@ -67,6 +68,11 @@ struct QvHidrawEmulation
 
     /** Moves the wall clock (gettimeofday, CLOCK_REALTIME) by this many milliseconds; monotonic clocks stay. */
     void (*setWallClockOffset) (int64_t milliseconds);
+
+    /** The next count descriptor-size queries (the HIDIOCGRDESCSIZE ioctl) on its open
+        nodes fail with ENODEV, as when the unit is pulled out just after an open. */
+    void (*failDescriptorSizeQueries) (uint32_t serial, int count);
+    int (*getPendingDescriptorSizeFailures) (uint32_t serial);
 };
 
 /** The library's one entry point besides the calls it stands in for. */

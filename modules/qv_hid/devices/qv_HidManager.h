@@ -88,7 +88,9 @@ protected:
     /** On the HID thread, while a listener is being called: the device it is called for. */
     HidDevice* getDeliveringDevice() const noexcept          { return deliveringDevice; }
 
-    /** Asks the HID thread to stop and waits until it has (a slice lasts at most 10 ms). */
+    /** Asks the HID thread to stop and waits until it has. The thread ends after the
+        step under way: a slice lasts at most 10 ms, and closing the devices waits for
+        no write (a unit's writer that the kernel holds up finishes on its own). */
     void stopHidThread();
 
     /** HID thread, with the device lock held: the device's open request failed
