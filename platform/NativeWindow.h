@@ -2,9 +2,10 @@
 
 /**
     What the window system says of a native window that the framework does not
-    tell: whether it is on screen, and whether the pointer is over it. A host may hide the window it gave the plug-in
-    (unmap it) without telling the plug-in, so the plug-in window, still visible
-    to the framework, is not on screen at all.
+    tell: whether it is on screen, and whether the pointer is over it. A host
+    may hide the window it gave the plug-in (unmap it) without telling the
+    plug-in, so the plug-in window, still visible to the framework, is not on
+    screen at all.
 */
 namespace NativeWindow
 {
