@@ -192,6 +192,57 @@ void hostAutomatesEveryParameter (benchmark::State& state)
     }
 }
 
+/** A host's audio thread: plays blocks of silence or noise through the processor
+    in real time until stopped. */
+class RealTimePlayer
+{
+public:
+    enum Signal { silence, noise };
+
+    RealTimePlayer (HRNqPluginInstance& processor, double sampleRate, int blockSize, Signal signal)
+        : thread ([this, &processor, sampleRate, blockSize, signal]
+          {
+              juce::AudioBuffer<float> block (2, blockSize);
+              juce::MidiBuffer midi;
+              juce::Random random (1);
+              const auto blockMs = 1000.0 * blockSize / sampleRate;
+              auto due = juce::Time::getMillisecondCounterHiRes();
+
+              while (playing)
+              {
+                  block.clear();
+
+                  if (signal == noise)
+                      for (int c = 0; c < 2; ++c)
+                          for (int i = 0; i < blockSize; ++i)
+                              block.setSample (c, i, 0.25f * (2.0f * random.nextFloat() - 1.0f));
+
+                  processor.processBlock (block, midi);
+                  due += blockMs;
+                  const auto wait = due - juce::Time::getMillisecondCounterHiRes();
+
+                  if (wait > 0.0)
+                      std::this_thread::sleep_for (std::chrono::microseconds ((int) (wait * 1000.0)));
+              }
+          })
+    {
+    }
+
+    ~RealTimePlayer()   { stop(); }
+
+    void stop()
+    {
+        playing = false;
+
+        if (thread.joinable())
+            thread.join();
+    }
+
+private:
+    std::atomic<bool> playing { true };
+    std::thread thread;
+};
+
 /** The open window on the desktop with nothing new to show: no unit, no host
     changes, no mouse; with the analyser on, a host thread plays silence through
     the processor in real time. The figure is the message thread's share of one
@@ -206,25 +257,7 @@ void windowAtRest (benchmark::State& state)
     processor.prepareToPlay (sampleRate, blockSize);
     window.setValue (ParamData::analyserOnOff, analyserOn);
 
-    std::atomic<bool> playing { true };
-    std::thread host ([&]
-    {
-        juce::AudioBuffer<float> block (2, blockSize);
-        juce::MidiBuffer midi;
-        const auto blockMs = 1000.0 * blockSize / sampleRate;
-        auto due = juce::Time::getMillisecondCounterHiRes();
-
-        while (playing)
-        {
-            block.clear();
-            processor.processBlock (block, midi);
-            due += blockMs;
-            const auto wait = due - juce::Time::getMillisecondCounterHiRes();
-
-            if (wait > 0.0)
-                std::this_thread::sleep_for (std::chrono::microseconds ((int) (wait * 1000.0)));
-        }
-    });
+    RealTimePlayer host (processor, sampleRate, blockSize, RealTimePlayer::silence);
 
     // Lets the window finish what opening it started (artwork, the first frames).
     qvtest::pumpMessages (1000);
@@ -232,8 +265,7 @@ void windowAtRest (benchmark::State& state)
     for (auto _ : state)
         state.counters["core %"] = messageThreadShare (5000);
 
-    playing = false;
-    host.join();
+    host.stop();
     processor.releaseResources();
 }
 
@@ -289,29 +321,7 @@ void analyserPlaying (benchmark::State& state)
         window.editor().setVisible (true);
     }
 
-    std::atomic<bool> playing { true };
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> block (2, blockSize);
-        juce::MidiBuffer midi;
-        juce::Random random (1);
-        const auto blockMs = 1000.0 * blockSize / sampleRate;
-        auto due = juce::Time::getMillisecondCounterHiRes();
-
-        while (playing)
-        {
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < blockSize; ++i)
-                    block.setSample (c, i, 0.25f * (2.0f * random.nextFloat() - 1.0f));
-
-            processor.processBlock (block, midi);
-            due += blockMs;
-            const auto wait = due - juce::Time::getMillisecondCounterHiRes();
-
-            if (wait > 0.0)
-                std::this_thread::sleep_for (std::chrono::microseconds ((int) (wait * 1000.0)));
-        }
-    });
+    RealTimePlayer audio (processor, sampleRate, blockSize, RealTimePlayer::noise);
 
     // Lets the window finish what opening it started, and notice a hidden host window.
     qvtest::pumpMessages (1000);
@@ -325,8 +335,7 @@ void analyserPlaying (benchmark::State& state)
     for (auto _ : state)
         state.counters["core %"] = messageThreadShare (5000);
 
-    playing = false;
-    audio.join();
+    audio.stop();
     window.closeWindow();
     processor.releaseResources();
 }
