@@ -437,6 +437,7 @@ TEST_F (UnitThroughTheBundle, DeletingTheLastInstanceWhileItsUnitTakesNoReportsR
     const auto start = juce::Time::getMillisecondCounterHiRes();
     instances.clear();
     const auto deletion = juce::Time::getMillisecondCounterHiRes() - start;
+    RecordProperty ("deletion_ms", juce::roundToInt (deletion));
 
     EXPECT_LT (deletion, 2000.0) << "the host waited for the unit's write";
     EXPECT_GT (system->getNumBlockedWrites (unit.serial), 0);
