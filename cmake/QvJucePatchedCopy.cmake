@@ -1,8 +1,8 @@
 # qv_juce_patched_copy(MODULES_DIR <dir> VERSION <version> DESTINATION <dir>
-#                      PATCHES <patch>... [SOURCES_VAR <var>])
+#                      COPIES <module or file>... PATCHES <patch>... [SOURCES_VAR <var>])
 #
-# Copies JUCE's plug-in client module and juce_VST3Common.h from MODULES_DIR
-# into DESTINATION, keeping their paths below the modules folder, and applies
+# Copies JUCE modules (whole folders) and single files of them, named by their
+# paths below MODULES_DIR, into DESTINATION, keeping those paths, and applies
 # the patches there (-p1 from DESTINATION). The copy is made again only when
 # the framework's version, the content of a file it copies or a patch changed,
 # so a reused build folder follows a framework updated in place. Patches apply
@@ -12,21 +12,27 @@
 #
 # Kept apart from the build so that it also runs in script mode (its test).
 function(qv_juce_patched_copy)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "" "MODULES_DIR;VERSION;DESTINATION;SOURCES_VAR" "PATCHES")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "" "MODULES_DIR;VERSION;DESTINATION;SOURCES_VAR" "COPIES;PATCHES")
 
-    file(GLOB_RECURSE qv_client_files LIST_DIRECTORIES false RELATIVE "${arg_MODULES_DIR}"
-         "${arg_MODULES_DIR}/juce_audio_plugin_client/*")
-    list(SORT qv_client_files)
-    set(qv_copied_files ${qv_client_files} "juce_audio_processors/format_types/juce_VST3Common.h")
+    set(qv_copied_files "")
+
+    foreach(qv_copy IN LISTS arg_COPIES)
+        if(IS_DIRECTORY "${arg_MODULES_DIR}/${qv_copy}")
+            file(GLOB_RECURSE qv_module_files LIST_DIRECTORIES false RELATIVE "${arg_MODULES_DIR}"
+                 "${arg_MODULES_DIR}/${qv_copy}/*")
+            list(SORT qv_module_files)
+            list(APPEND qv_copied_files ${qv_module_files})
+        elseif(EXISTS "${arg_MODULES_DIR}/${qv_copy}")
+            list(APPEND qv_copied_files "${qv_copy}")
+        else()
+            message(FATAL_ERROR "JUCE ${arg_VERSION} in ${arg_MODULES_DIR} has no ${qv_copy}, which the patches need")
+        endif()
+    endforeach()
 
     set(qv_key "JUCE ${arg_VERSION} in ${arg_MODULES_DIR}\n")
     set(qv_sources "")
 
     foreach(qv_file IN LISTS qv_copied_files)
-        if(NOT EXISTS "${arg_MODULES_DIR}/${qv_file}")
-            message(FATAL_ERROR "JUCE ${arg_VERSION} in ${arg_MODULES_DIR} has no ${qv_file}, which the VST3 wrapper's patches need")
-        endif()
-
         file(SHA256 "${arg_MODULES_DIR}/${qv_file}" qv_hash)
         string(APPEND qv_key "${qv_hash} ${qv_file}\n")
         list(APPEND qv_sources "${arg_MODULES_DIR}/${qv_file}")

@@ -9,10 +9,16 @@
 // mouse through the X server, several at once.
 namespace
 {
-enum ParamId { loBoost = 1, gain = 9 };
+enum ParamId { loBoost = 1, hiCut = 7, gain = 9 };
 
-// Centres of two knobs and of the analyser settings button in the window at scale 1.
-const juce::Point<int> loBoostKnob { 143, 92 }, gainKnob { 943, 143 }, analyserSettingsButton { 1278, 12 };
+// Window settings the plug-in keeps in its state: the knob under the pointer (as
+// a bit per parameter; its value shows while it is set) and the parameter the
+// hint bar explains (-1 for none).
+enum SettingId { mouseOverParam = 12, automatableParamId = 42 };
+
+// Centres of three knobs and of the analyser settings button in the window at scale 1.
+const juce::Point<int> loBoostKnob { 143, 92 }, hiCutKnob { 803, 92 }, gainKnob { 943, 143 },
+                       analyserSettingsButton { 1278, 12 };
 
 // A point of the front panel where a click changes nothing.
 const juce::Point<int> emptyPanelSpot { 70, 190 };
@@ -120,6 +126,14 @@ float heldValue (juce::AudioPluginInstance& instance, int id)
     const auto state = juce::ValueTree::readFromData (chunk.getData(), chunk.getSize());
     const auto row = (int) (double) state.getChild (0).getChild (12)["VALUE"];
     return (float) (double) state.getChild (row).getChild (id)["VALUE"];
+}
+
+/** A window setting as the instance's state holds it; void when it holds none. */
+juce::var heldSetting (juce::AudioPluginInstance& instance, int id)
+{
+    const auto chunk = qvtest::componentChunk (instance);
+    const auto state = juce::ValueTree::readFromData (chunk.getData(), chunk.getSize());
+    return state.getChildWithName ("SETTINGS").getChildWithProperty ("PARAM_ID", id)["VALUE"];
 }
 
 struct HostedWindows : ::testing::Test
@@ -369,6 +383,100 @@ TEST_F (HostedWindows, AValueSetInTheWindowReachesTheHostAsTheWindowShowsIt)
 
     window.reset();
     editor.reset();
+    runHostMessages (50);
+}
+
+TEST_F (HostedWindows, ThePointerAndTheWheelActOnTheWindowUnderThePointerWhicheverWasClickedLast)
+{
+    // Two instances in one host, each window in a top-level window of its own.
+    std::unique_ptr<juce::AudioPluginInstance> instances[] { createInstance(), createInstance() };
+    ASSERT_TRUE (instances[0] != nullptr && instances[1] != nullptr);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editors[] { std::unique_ptr<juce::AudioProcessorEditor> (instances[0]->createEditorIfNeeded()),
+                                                            std::unique_ptr<juce::AudioProcessorEditor> (instances[1]->createEditorIfNeeded()) };
+    ASSERT_TRUE (editors[0] != nullptr && editors[1] != nullptr);
+
+    const auto height = editors[0]->getHeight();
+    ASSERT_LE (2 * height + 100, 1080) << "two windows do not fit the screen one above the other";
+
+    std::unique_ptr<HostPluginWindow> windows[] { std::make_unique<HostPluginWindow> (*editors[0], juce::Point<int>()),
+                                                  std::make_unique<HostPluginWindow> (*editors[1], juce::Point<int> (0, height)) };
+
+    // Where the host puts the two windows: touching, apart, and apart trading
+    // places after every click, so that the window clicked last has moved since
+    // the pointer was in it and the other lies where it was.
+    struct Placement { const char* name; juce::Point<int> topLefts[2]; bool tradeAfterTheClick; };
+    const Placement placements[] {
+        { "side by side", { { 0, 0 }, { 0, height } }, false },
+        { "moved apart", { { 560, 10 }, { 20, height + 90 } }, false },
+        { "trading places after the click", { { 20, 10 }, { 560, height + 90 } }, true },
+    };
+
+    // A click somewhere harmless in one window, then the pointer over a knob of
+    // the other, without clicking, and one wheel notch there.
+    struct Turn { int clicked; juce::Point<int> knob; int id; };
+    const Turn turns[] { { 0, hiCutKnob, hiCut }, { 1, loBoostKnob, loBoost } };
+
+    const juce::Point<int> outside { 1900, 1070 };
+
+    auto moveWindows = [&] (juce::Point<int> first, juce::Point<int> second)
+    {
+        windows[0]->setTopLeftPosition (first);
+        windows[1]->setTopLeftPosition (second);
+
+        return waitUntilDrawnAndStill (screen, knobArea (*editors[0], gainKnob))
+            && waitUntilDrawnAndStill (screen, knobArea (*editors[1], gainKnob));
+    };
+
+    for (const auto& placement : placements)
+    {
+        ASSERT_TRUE (moveWindows (placement.topLefts[0], placement.topLefts[1])) << placement.name;
+
+        for (const auto& turn : turns)
+        {
+            const auto clicked = turn.clicked, hovered = 1 - clicked;
+            SCOPED_TRACE (testing::Message() << placement.name << ", window " << clicked << " clicked, window " << hovered << " under the pointer");
+
+            screen.moveTo (outside);
+            runHostMessages (50);
+            screen.moveTo (onScreen (*editors[clicked], emptyPanelSpot));
+            runHostMessages (30);
+            screen.setButton (true);
+            runHostMessages (30);
+            screen.setButton (false);
+            runHostMessages (30);
+            screen.moveTo (outside);
+
+            if (placement.tradeAfterTheClick)
+                ASSERT_TRUE (moveWindows (windows[1]->getPosition(), windows[0]->getPosition()));
+
+            // Hovered: the knob's value shows and the hint bar explains it, in that window only.
+            screen.moveTo (onScreen (*editors[hovered], turn.knob));
+            EXPECT_TRUE (waitFor ([&] { return (int) heldSetting (*instances[hovered], automatableParamId) == turn.id; }, 10.0))
+                << "the hint is not that of the knob under the pointer";
+            EXPECT_EQ ((int) heldSetting (*instances[hovered], mouseOverParam), 1 << turn.id) << "its value does not show";
+            EXPECT_EQ ((int) heldSetting (*instances[clicked], automatableParamId), -1) << "the clicked window gives a hint";
+            EXPECT_NE ((int) heldSetting (*instances[clicked], mouseOverParam), 1 << turn.id) << "the clicked window shows the value";
+
+            // One wheel notch turns the knob under the pointer, as the host sees it.
+            auto& turned = *instances[hovered]->getParameters()[turn.id];
+            auto& other = *instances[clicked]->getParameters()[turn.id];
+            const auto turnedBefore = turned.getValue(), otherBefore = other.getValue();
+            screen.turnWheel (1);
+            EXPECT_TRUE (waitFor ([&] { return turned.getValue() > turnedBefore; }, 10.0)) << "the wheel did not turn the knob under the pointer";
+            runHostMessages (100);
+            EXPECT_EQ (other.getValue(), otherBefore) << "the wheel turned the clicked window's knob";
+        }
+    }
+
+    screen.moveTo (outside);
+
+    for (int i = 0; i < 2; ++i)
+    {
+        windows[i].reset();
+        editors[i].reset();
+    }
+
     runHostMessages (50);
 }
 } // namespace

@@ -262,4 +262,22 @@ void XScreen::setButton (bool pressed) const
     XTestFakeButtonEvent (d, 1, pressed ? True : False, CurrentTime);
     XSync (d, False);
 }
+
+void XScreen::turnWheel (int notches) const
+{
+    if (display == nullptr)
+        return;
+
+    // X reports each notch as a press and release of button 4 (away) or 5 (towards).
+    auto* d = asDisplay (display);
+    const auto button = notches > 0 ? 4u : 5u;
+
+    for (int i = 0; i < std::abs (notches); ++i)
+    {
+        XTestFakeButtonEvent (d, button, True, CurrentTime);
+        XTestFakeButtonEvent (d, button, False, CurrentTime);
+    }
+
+    XSync (d, False);
+}
 } // namespace qvtest

@@ -32,6 +32,10 @@ public:
     /** Presses (true) or releases (false) the left button where the pointer is. */
     void setButton (bool pressed) const;
 
+    /** Turns the mouse wheel where the pointer is by whole notches: away from the
+        user for positive notches, towards the user for negative ones. */
+    void turnWheel (int notches) const;
+
     /** A top-level window, found by its title. */
     enum class WindowState { absent, hidden, showing };
     WindowState getWindowState (const juce::String& title) const;
