@@ -469,6 +469,13 @@ double HRNqParamsManager::getAdjacentValue (const juce::NormalisableRange<double
     const auto beyond = [&] (double v) { return upwards ? v > value : v < value; };
     const auto direction = upwards ? 1.0 : -1.0;
 
+    // From a value between two legal values (a loaded one, held exactly), the
+    // nearest of them is the next one when it lies on that side.
+    const auto nearest = range.snapToLegalValue (value);
+
+    if ((float) nearest != (float) value && beyond (nearest))
+        return nearest;
+
     if (range.interval > 0.0)
     {
         const auto next = range.snapToLegalValue (value + direction * range.interval);

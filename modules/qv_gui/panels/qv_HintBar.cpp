@@ -59,7 +59,9 @@ void qv_hint_bar::nonAutomatableParamValueChanged (int id, var value)
     if (id != hintTextId)
         return;
 
-    formattedText.editor.setText (value.toString(), false);
+    // Only text is a hint: a number (the value's default, or one a state stored)
+    // shows as no text.
+    formattedText.editor.setText (value.isString() ? value.toString() : String(), false);
     formattedText.renderText();
     repaint();
 }

@@ -4,8 +4,9 @@ namespace juce
 /**
     A black bar that shows the formatted text held in one non-automatable value
     of a registry (bold, underlined and italic passages as QvFormattedText
-    marks them). It takes no mouse clicks. Its font is 14 pixels high times the
-    scale of the QvPluginEditor it sits in.
+    marks them); while the value holds no text, the bar is empty. It takes no
+    mouse clicks. Its font is 14 pixels high times the scale of the
+    QvPluginEditor it sits in.
 */
 class qv_hint_bar : public Component,
                     public QvParamsManager::NonAutomatableParamListener

@@ -31,6 +31,9 @@ float HRNq_Encoder::getCaptionOffset (int id) noexcept
 
 void HRNq_Encoder::defineSliderParam (HRNqParamsManager& registry, const int& id)
 {
+    // The knob's travel is measured in the finest values from the start.
+    freeRange = HRNqParamsManager::getQuantizedRangeForId (id, false);
+
     HRNq_Slider::defineSliderParam (registry, id);
 
     caption.captions.clear();
@@ -38,7 +41,6 @@ void HRNq_Encoder::defineSliderParam (HRNqParamsManager& registry, const int& id
     if (juce::isPositiveAndBelow (id, numParams))
         caption.captions = juce::StringArray::fromTokens (paramName[id], " ", {});
 
-    freeRange = HRNqParamsManager::getQuantizedRangeForId (id, false);
     registry.addNonAutomatableParamListener (this, quantizeKnobs, juce::QvParamsManager::notifyOnRegistration);
 }
 
@@ -60,12 +62,18 @@ void HRNq_Encoder::nonAutomatableParamValueChanged (int id, juce::var value)
     quantized = (bool) value;
     wheelFactor = quantized ? 0.35f : 0.75f;
 
-    // The new range puts the knob on its nearest position without telling anyone;
-    // when the user has just switched quantising on, the registry follows it.
+    // The knob keeps showing the value the plug-in plays until it is turned;
+    // only the user's switch puts it on its nearest position, and the registry
+    // follows it.
     setKnobRange (manager->getRangeForId (paramId));
 
-    if (turnedOn && (float) getValue() != manager->getParamValue (paramId))
-        manager->setParamValue (this, paramId, (float) getValue());
+    if (turnedOn)
+    {
+        setValue (getKnobRange().snapToLegalValue (getValue()), juce::dontSendNotification);
+
+        if ((float) getValue() != manager->getParamValue (paramId))
+            manager->setParamValue (this, paramId, (float) getValue());
+    }
 
     if (quantized)
         valueChanged();
@@ -115,8 +123,16 @@ void HRNq_Encoder::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseW
     {
         wheelAccumulator += juce::jmax (std::abs (step * 0.35f), (float) freeRange.interval) * sign;
 
+        // From a value between two positions the nearest one may lie behind the
+        // turn: the knob waits for the position the turn heads for.
+        const auto target = getKnobRange().snapToLegalValue (value + wheelAccumulator);
+        const auto goesBack = sign > 0.0f ? (float) target < (float) value : (float) target > (float) value;
+
         beginGesture();
-        setValue (value + wheelAccumulator, juce::sendNotificationSync);
+
+        if (! goesBack)
+            setValue (target, juce::sendNotificationSync);
+
         const auto moved = getValue();
 
         if (juce::roundToInt (10.0 * moved) != juce::roundToInt (10.0 * value))
@@ -159,7 +175,9 @@ double HRNq_Encoder::proportionOfLengthToValue (double proportion)
 
 double HRNq_Encoder::valueToProportionOfLength (double value)
 {
-    return getKnobRange().convertTo0to1 (value);
+    // Measured in the finest values, so a value between two positions shows
+    // where it lies; on a position both ranges give the same proportion.
+    return freeRange.convertTo0to1 (value);
 }
 
 //==============================================================================

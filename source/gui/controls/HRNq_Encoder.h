@@ -10,9 +10,11 @@ class HRNq_LAF;
     The large rotary control of one of the unit's passive bands. On top of the
     base knob it has a caption to its left, a face that turns freely with the
     mouse like an endless encoder's cap (the knob's spin state in its
-    look-and-feel), the unit's stepped positions while "QUANTIZE KNOBS" is on,
-    its own, slower drag and wheel, and, for "HI BOOST CURVE", two pictograms
-    that set the narrowest and the widest curve.
+    look-and-feel), the unit's stepped positions while "QUANTIZE KNOBS" is on
+    (a value the plug-in holds between two of them, from a loaded state, shows
+    as it is until the knob is turned), its own, slower drag and wheel, and,
+    for "HI BOOST CURVE", two pictograms that set the narrowest and the widest
+    curve.
 */
 class HRNq_Encoder : public HRNq_Slider
 {

@@ -124,7 +124,36 @@ void HRNq_Slider::buildPictograms()
 void HRNq_Slider::setKnobRange (const juce::NormalisableRange<double>& range)
 {
     knobRange = range;
-    setNormalisableRange (range);
+
+    // The slider works in the knob's range, except that it never moves the value
+    // it holds: the registry may hold a value between two of the knob's
+    // positions (a state loaded with quantising on), which the knob shows as it
+    // is, and the framework sets the current value again after a new range and
+    // after every change of its value object.
+    juce::NormalisableRange<double> sliderRange (range.start, range.end,
+        [this] (double, double, double proportion) { return knobRange.convertFrom0to1 (proportion); },
+        [this] (double, double, double value)      { return knobRange.convertTo0to1 (value); },
+        [this] (double start, double end, double value)
+        {
+            return holdingExactValue || value == getValue() ? juce::jlimit (start, end, value)
+                                                            : knobRange.snapToLegalValue (value);
+        });
+    sliderRange.interval = range.interval;
+    setNormalisableRange (sliderRange);
+}
+
+bool HRNq_Slider::isLegalValue (double value) const
+{
+    // The registry holds floats: a value counts as legal when it is one as a float.
+    return (float) knobRange.snapToLegalValue (value) == (float) value;
+}
+
+void HRNq_Slider::holdExactValue (double value)
+{
+    // A legal value still goes through the range, so the knob holds the same
+    // value a turn onto it gives.
+    const juce::ScopedValueSetter<bool> exact (holdingExactValue, ! isLegalValue (value));
+    setValue (value, juce::dontSendNotification);
 }
 
 void HRNq_Slider::defineSliderParam (HRNqParamsManager& registry, const int& id)
@@ -314,6 +343,13 @@ void HRNq_Slider::dragKnob (const juce::MouseEvent& e, float distanceScale, bool
     repaint();
 
     double value = (float) proportionOfLengthToValue (proportion);
+
+    // From a value between two of the knob's positions the nearest one may lie
+    // behind the drag: the knob waits for the position the drag heads for.
+    const auto landsOn = knobRange.snapToLegalValue (value);
+
+    if ((distance >= 0.0f && (float) landsOn < valueAtAnchor) || (distance <= 0.0f && (float) landsOn > valueAtAnchor))
+        return;
 
     if (throughSnapValue)
         value = snapValue (value, absoluteDrag);
@@ -529,7 +565,7 @@ void HRNq_Slider::paramValueChanged (int id, float value)
     if (id != paramId || (float) getValue() == value)
         return;
 
-    setValue (value, juce::dontSendNotification);
+    holdExactValue (value);
     valueChanged();
 }
 

@@ -77,7 +77,8 @@ public:
     /** The wheel turn of one notch of a mouse wheel, as the framework reports it. */
     static constexpr float wheelNotch = 50.0f / 256.0f;
 
-    /** Gives the slider a new range and keeps a copy for the conversions. */
+    /** Gives the knob a new range: drags, the wheel, keys and typed values land on
+        its legal values. The value the knob holds stays as it is. */
     void setKnobRange (const juce::NormalisableRange<double>& range);
 
     /** The range the slider works in now. */
@@ -162,7 +163,14 @@ private:
     void timerCallback() override;
     void startAudition (bool shouldStart);
 
+    /** True when value is one of the knob's legal values (compared as floats). */
+    bool isLegalValue (double value) const;
+
+    /** Sets value as the knob's value without moving it onto a legal value. */
+    void holdExactValue (double value);
+
     bool gestureOpen = false;
+    bool holdingExactValue = false;     ///< the slider's range lets any value within its ends through
     juce::NormalisableRange<double> knobRange;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HRNq_Slider)

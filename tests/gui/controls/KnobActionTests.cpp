@@ -7,6 +7,7 @@
 #include "TimerMark.h"
 #include "UiDriver.h"
 #include "gui/controls/HRNq_LAF.h"
+#include "gui/controls/HRNq_Encoder.h"
 #include "gui/controls/HRNq_Slider.h"
 #include "core/HRNqPresetFiles.h"
 
@@ -519,6 +520,106 @@ TEST_F (Encoder, LoadsPresetsAndUndoBringTheirOwnValuesWhateverQuantisingSays)
         way.load();
         ASSERT_TRUE (qvtest::deliverPostedMessages()) << way.how;
         holdsTheStatesValues (way.how);
+    }
+
+    presetFile.deleteFile();
+}
+
+TEST_F (Encoder, KnobsShowTheLoadedValuesBetweenPositionsUntilTurnedOntoOne)
+{
+    // A state saved with "QUANTIZE KNOBS" on and knobs between two positions,
+    // loaded in three ways while the window is open: each knob shows the value
+    // the plug-in plays (label and place along its travel); a turn afterwards
+    // lands on the next position in the turn's direction.
+    struct Knob
+    {
+        HRNq_Encoder& knob;
+        float value;
+        const char* label;
+        double proportion;          ///< where the value lies along the knob's travel
+        float up, down;             ///< the positions above and below it
+    };
+
+    const Knob knobs[] = {
+        { panel.loBoostKnob, 3.0f, "3.0", 0.3, 3.2f, 2.6f },
+        { panel.hiCutKnob, 4.0f, "4.0", 0.4, 4.4f, 3.7f },
+        { panel.gainKnob, 2.5f, "2.5", 0.65625, 3.0f, 2.0f },
+    };
+
+    auto content = registry.getSavedState();
+    content.settings[quantizeKnobs] = true;
+
+    for (auto& k : knobs)
+        content.snapshots[0][k.knob.paramId] = k.value;
+
+    const auto bytes = HRNqHostState::toBytes (content);
+    const auto presetFile = juce::File::createTempFile (HRNqPresetFiles::fileExtension);
+    ASSERT_TRUE (HRNqPresetFiles::writePresetFile (presetFile, bytes).wasOk());
+
+    qvtest::FakeClock clock;
+    registry.getUndoManager().setClock (clock.counter());
+
+    struct Way { const char* how; std::function<void()> load; };
+    const Way ways[] = {
+        { "the host's state", [&] { harness.processor().setStateInformation (bytes.getData(), (int) bytes.getSize()); } },
+        { "a preset from the window", [&] { harness.editor().menuBar.loadPresetFromFile (presetFile); } },
+        { "an undo to a loaded state", [&]
+          {
+              harness.processor().setStateInformation (bytes.getData(), (int) bytes.getSize());
+              clock.advance (1000);
+              ui.wheel (panel.loBoostKnob, qvtest::UiDriver::centreOf (panel.loBoostKnob), 0.5f);
+              ASSERT_NE (registry.getParamValue (loBoost), 3.0f);
+              clock.advance (1000);
+              registry.getUndoManager().undo();
+          } },
+    };
+
+    struct Turn { const char* name; Action action; bool upwards; };
+    const Turn turns[] = {
+        { "a wheel notch up", wheel (0.5f), true },
+        { "a short drag down", dragUp ({ -4.0f, -15.0f }), false },
+        { "the right arrow key", key (juce::KeyPress (juce::KeyPress::rightKey)), true },
+        { "the left arrow key", key (juce::KeyPress (juce::KeyPress::leftKey)), false },
+    };
+
+    auto showsRegistryValue = [&] (const Knob& k, const std::string& when)
+    {
+        const auto value = registry.getParamValue (k.knob.paramId);
+        EXPECT_EQ ((float) k.knob.getValue(), value) << when;
+        EXPECT_EQ (k.knob.valueLabel.getText(), k.knob.getTextFromValue (value)) << when;
+    };
+
+    for (auto& way : ways)
+    {
+        for (auto& turn : turns)
+        {
+            setQuantized (false);
+
+            for (auto& k : knobs)
+                registry.setParamValue (nullptr, k.knob.paramId, 0.0f);
+
+            clock.advance (1000);
+            way.load();
+            ASSERT_TRUE (qvtest::deliverPostedMessages()) << way.how;
+            ASSERT_TRUE (qvtest::pumpUntil ([&]
+            {
+                return std::none_of (std::begin (knobs), std::end (knobs), [] (auto& k) { return k.knob.hasWaitingChanges(); });
+            })) << way.how;
+            ASSERT_TRUE ((bool) registry.getNonAutomatableParamValue (quantizeKnobs)) << way.how;
+
+            for (auto& k : knobs)
+            {
+                const auto when = std::string (way.how) + ", " + paramName[k.knob.paramId];
+                EXPECT_EQ (registry.getParamValue (k.knob.paramId), k.value) << when;
+                EXPECT_EQ (k.knob.valueLabel.getText(), k.label) << when;
+                EXPECT_NEAR (k.knob.valueToProportionOfLength (k.knob.getValue()), k.proportion, 1.0e-6) << when;
+                showsRegistryValue (k, when);
+
+                turn.action (ui, k.knob);
+                EXPECT_EQ (registry.getParamValue (k.knob.paramId), turn.upwards ? k.up : k.down) << when << ", " << turn.name;
+                showsRegistryValue (k, when + ", " + turn.name);
+            }
+        }
     }
 
     presetFile.deleteFile();

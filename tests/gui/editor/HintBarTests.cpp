@@ -3,6 +3,7 @@
 #include "EditorHarness.h"
 #include "MessageLoop.h"
 #include "UiDriver.h"
+#include "core/HRNqHostState.h"
 
 using namespace ParamData;
 
@@ -98,4 +99,51 @@ TEST (HintBar, TextScalesWithTheWindowAndAStoredHintShowsAtOnce)
     std::unique_ptr<juce::AudioProcessorEditor> reopened (window.processor().createEditor());
     auto& again = dynamic_cast<HRNqAudioProcessorEditor&> (*reopened);
     EXPECT_EQ (again.hintBar.formattedText.editor.getText(), "<b>HI CUT:</b> Attenuate on selected frequency");
+}
+
+TEST (HintBar, ANumberInTheHintValueShowsAsNoText)
+{
+    // A new window: the hint value holds its default, a number.
+    qvtest::EditorHarness window;
+    window.setValue (hintsVisible, true);
+    auto& registry = window.registry();
+    auto& panel = window.frontPanel();
+    qvtest::UiDriver ui (window.editor());
+    ASSERT_FALSE (registry.getNonAutomatableParamValue (hintDescription).isString());
+    EXPECT_EQ (shownBy (window), "");
+
+    auto loadStateWithHint = [&] (double number)
+    {
+        auto content = registry.getSavedState();
+        content.settings[hintDescription] = number;
+        const auto bytes = HRNqHostState::toBytes (content);
+        window.processor().setStateInformation (bytes.getData(), (int) bytes.getSize());
+        ASSERT_TRUE (qvtest::deliverPostedMessages());
+
+        // What the state stored stays as it is.
+        const auto held = registry.getNonAutomatableParamValue (hintDescription);
+        EXPECT_FALSE (held.isString()) << number;
+        EXPECT_EQ ((double) held, number);
+        EXPECT_EQ ((double) registry.getSavedState().settings[hintDescription], number);
+    };
+
+    // A state that stored a number there replaces the hint shown with no text;
+    // the next control under the mouse shows its hint again.
+    for (auto number : { -1.0, 7.0, 2.5 })
+    {
+        ui.move (panel.hiCutKnob, qvtest::UiDriver::centreOf (panel.hiCutKnob));
+        ASSERT_EQ (shownBy (window), "<b>HI CUT:</b> Attenuate on selected frequency") << number;
+
+        loadStateWithHint (number);
+        EXPECT_EQ (shownBy (window), "") << number;
+
+        ui.move (panel.gainKnob, qvtest::UiDriver::centreOf (panel.gainKnob));
+        EXPECT_TRUE (shownBy (window).startsWith ("<b>GAIN:</b> ")) << number;
+    }
+
+    // A window opened on such a state shows no text either.
+    window.closeWindow();
+    loadStateWithHint (7.0);
+    std::unique_ptr<juce::AudioProcessorEditor> reopened (window.processor().createEditor());
+    EXPECT_EQ (dynamic_cast<HRNqAudioProcessorEditor&> (*reopened).hintBar.formattedText.editor.getText(), "");
 }

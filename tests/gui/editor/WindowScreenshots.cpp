@@ -50,6 +50,9 @@ int main (int argc, char** argv)
         failures += ok ? 0 : 1;
     };
 
+    // A new window as it opens, hint bar included.
+    save ("new-window-scale1");
+
     window.setValue (ParamData::hintsVisible, false);
 
     for (auto limited : { false, true })
