@@ -6,24 +6,29 @@
 
 namespace
 {
-    /** Stopped writers whose thread may still be in a write. Its destructor runs when
-        the program ends or the plug-in's library is unloaded, and waits for them. */
-    struct RetiredWriters
+    /** The writers of the process: the nodes of those whose thread has not yet
+        left its last write (one entry per writer), and the stopped ones whose
+        thread may still be in a write. Its destructor runs when the program ends
+        or the plug-in's library is unloaded, and waits for the stopped ones;
+        they go first, as their threads still take the lock and leave the list. */
+    struct ProcessWriters
     {
         std::mutex lock;
-        std::vector<std::unique_ptr<HidapiReportWriter>> writers;
+        std::vector<std::string> nodesBeingWritten;
+        std::vector<std::unique_ptr<HidapiReportWriter>> retired;
     };
 
-    RetiredWriters& retiredWriters()
+    ProcessWriters& processWriters()
     {
-        static RetiredWriters retired;
-        return retired;
+        static ProcessWriters writers;
+        return writers;
     }
 }
 
 //==============================================================================
-HidapiReportWriter::HidapiReportWriter (std::shared_ptr<HidapiCalls> c, HidapiCalls::Handle h, size_t maxReportBytes)
-    : calls (std::move (c)), handle (h), maxBytes (maxReportBytes), slots ((size_t) maxWaiting)
+HidapiReportWriter::HidapiReportWriter (std::shared_ptr<HidapiCalls> c, HidapiCalls::Handle h,
+                                        const std::string& nodePath, size_t maxReportBytes)
+    : calls (std::move (c)), handle (h), node (nodePath), maxBytes (maxReportBytes), slots ((size_t) maxWaiting)
 {
     jassert (calls != nullptr);
 
@@ -32,6 +37,11 @@ HidapiReportWriter::HidapiReportWriter (std::shared_ptr<HidapiCalls> c, HidapiCa
 
     thread = std::thread ([this] { run(); });
     pthread_setname_np (thread.native_handle(), "HID writer");
+
+    // The thread leaves the list only once stopped, which comes after this returns.
+    auto& writers = processWriters();
+    const std::lock_guard<std::mutex> l (writers.lock);
+    writers.nodesBeingWritten.push_back (node);
 }
 
 HidapiReportWriter::~HidapiReportWriter()
@@ -50,11 +60,11 @@ void HidapiReportWriter::retire (std::unique_ptr<HidapiReportWriter> writer)
     writer->stop();
 
     std::vector<std::unique_ptr<HidapiReportWriter>> ended;
-    auto& retired = retiredWriters();
+    auto& writers = processWriters();
 
     {
-        const std::lock_guard<std::mutex> l (retired.lock);
-        auto& w = retired.writers;
+        const std::lock_guard<std::mutex> l (writers.lock);
+        auto& w = writers.retired;
         w.push_back (std::move (writer));
 
         // Those whose thread has ended go now; their destruction waits for nothing.
@@ -62,6 +72,14 @@ void HidapiReportWriter::retire (std::unique_ptr<HidapiReportWriter> writer)
         std::move (split, w.end(), std::back_inserter (ended));
         w.erase (split, w.end());
     }
+}
+
+bool HidapiReportWriter::isNodeBeingWritten (const std::string& nodePath)
+{
+    auto& writers = processWriters();
+    const std::lock_guard<std::mutex> l (writers.lock);
+    const auto& nodes = writers.nodesBeingWritten;
+    return std::find (nodes.begin(), nodes.end(), nodePath) != nodes.end();
 }
 
 //==============================================================================
@@ -167,6 +185,14 @@ void HidapiReportWriter::run()
         // sends values again until the unit shows them, and a device that has
         // gone is found by the reads.
         calls->write (handle, report.data(), report.size());
+    }
+
+    // The last write has returned: the node may be opened again.
+    {
+        auto& writers = processWriters();
+        const std::lock_guard<std::mutex> l (writers.lock);
+        auto& nodes = writers.nodesBeingWritten;
+        nodes.erase (std::find (nodes.begin(), nodes.end(), node));
     }
 
     calls->close (handle);
