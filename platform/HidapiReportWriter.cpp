@@ -6,22 +6,33 @@
 
 namespace
 {
-    /** The writers of the process: the nodes of those whose thread has not yet
-        left its last write (one entry per writer), and the stopped ones whose
-        thread may still be in a write. Its destructor runs when the program ends
-        or the plug-in's library is unloaded, and waits for the stopped ones;
-        they go first, as their threads still take the lock and leave the list. */
-    struct ProcessWriters
+    /** Stopped writers whose thread may still be in a write. Its destructor runs when
+        the program ends or the plug-in's library is unloaded, and waits for them. */
+    struct RetiredWriters
     {
         std::mutex lock;
-        std::vector<std::string> nodesBeingWritten;
-        std::vector<std::unique_ptr<HidapiReportWriter>> retired;
+        std::vector<std::unique_ptr<HidapiReportWriter>> writers;
     };
 
-    ProcessWriters& processWriters()
+    RetiredWriters& retiredWriters()
     {
-        static ProcessWriters writers;
-        return writers;
+        static RetiredWriters retired;
+        return retired;
+    }
+
+    /** The node of every writer whose thread has not yet left its last write, one
+        entry per writer. Made before any writer is retired, so it outlives the
+        retired writers, whose threads leave it while the program ends. */
+    struct NodesBeingWritten
+    {
+        std::mutex lock;
+        std::vector<std::string> nodes;
+    };
+
+    NodesBeingWritten& nodesBeingWritten()
+    {
+        static NodesBeingWritten n;
+        return n;
     }
 }
 
@@ -39,9 +50,9 @@ HidapiReportWriter::HidapiReportWriter (std::shared_ptr<HidapiCalls> c, HidapiCa
     pthread_setname_np (thread.native_handle(), "HID writer");
 
     // The thread leaves the list only once stopped, which comes after this returns.
-    auto& writers = processWriters();
-    const std::lock_guard<std::mutex> l (writers.lock);
-    writers.nodesBeingWritten.push_back (node);
+    auto& written = nodesBeingWritten();
+    const std::lock_guard<std::mutex> l (written.lock);
+    written.nodes.push_back (node);
 }
 
 HidapiReportWriter::~HidapiReportWriter()
@@ -60,11 +71,11 @@ void HidapiReportWriter::retire (std::unique_ptr<HidapiReportWriter> writer)
     writer->stop();
 
     std::vector<std::unique_ptr<HidapiReportWriter>> ended;
-    auto& writers = processWriters();
+    auto& retired = retiredWriters();
 
     {
-        const std::lock_guard<std::mutex> l (writers.lock);
-        auto& w = writers.retired;
+        const std::lock_guard<std::mutex> l (retired.lock);
+        auto& w = retired.writers;
         w.push_back (std::move (writer));
 
         // Those whose thread has ended go now; their destruction waits for nothing.
@@ -76,10 +87,9 @@ void HidapiReportWriter::retire (std::unique_ptr<HidapiReportWriter> writer)
 
 bool HidapiReportWriter::isNodeBeingWritten (const std::string& nodePath)
 {
-    auto& writers = processWriters();
-    const std::lock_guard<std::mutex> l (writers.lock);
-    const auto& nodes = writers.nodesBeingWritten;
-    return std::find (nodes.begin(), nodes.end(), nodePath) != nodes.end();
+    auto& written = nodesBeingWritten();
+    const std::lock_guard<std::mutex> l (written.lock);
+    return std::find (written.nodes.begin(), written.nodes.end(), nodePath) != written.nodes.end();
 }
 
 //==============================================================================
@@ -189,10 +199,9 @@ void HidapiReportWriter::run()
 
     // The last write has returned: the node may be opened again.
     {
-        auto& writers = processWriters();
-        const std::lock_guard<std::mutex> l (writers.lock);
-        auto& nodes = writers.nodesBeingWritten;
-        nodes.erase (std::find (nodes.begin(), nodes.end(), node));
+        auto& written = nodesBeingWritten();
+        const std::lock_guard<std::mutex> l (written.lock);
+        written.nodes.erase (std::find (written.nodes.begin(), written.nodes.end(), node));
     }
 
     calls->close (handle);
