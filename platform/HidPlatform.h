@@ -68,6 +68,7 @@ public:
     {
         none,
         accessDenied,   ///< the user may not open it (on Linux: no udev rule gives access to the node)
+        stillClosing,   ///< its last opening is still being closed (a write the system holds up): nothing is wrong, ask again soon
         failed          ///< anything else
     };
 

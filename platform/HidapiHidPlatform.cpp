@@ -231,6 +231,14 @@ bool HidapiHidPlatform::openDevice (DeviceRef ref)
     if (d->isOpen())
         return true;
 
+    // A writer of the node's last opening may still be in a write the kernel holds
+    // up: an open would wait behind that write in the kernel, and the other units'
+    // writes behind the open. The node is opened once that write has returned.
+    d->waitsForWriter = HidapiReportWriter::isNodeBeingWritten (d->info.path);
+
+    if (d->waitsForWriter)
+        return false;
+
     d->handle = calls->openPath (d->info.path, d->openError);
 
     if (! d->isOpen())
@@ -248,7 +256,7 @@ bool HidapiHidPlatform::openDevice (DeviceRef ref)
         return false;
     }
 
-    d->writer = std::make_unique<HidapiReportWriter> (calls, writeHandle, (size_t) maxOutputBytes + 1);
+    d->writer = std::make_unique<HidapiReportWriter> (calls, writeHandle, d->info.path, (size_t) maxOutputBytes + 1);
     return true;
 }
 
@@ -261,6 +269,9 @@ HidPlatform::OpenError HidapiHidPlatform::getOpenError (DeviceRef ref) const
 
     if (d->isOpen())
         return OpenError::none;
+
+    if (d->waitsForWriter)
+        return OpenError::stillClosing;
 
     return d->openError == EACCES || d->openError == EPERM ? OpenError::accessDenied : OpenError::failed;
 }

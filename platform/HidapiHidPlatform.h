@@ -19,6 +19,9 @@
     front and are written by the device's own HidapiReportWriter, so a unit
     that does not take them holds up neither the reads nor the other units.
     An open device thus has two handles, one for each direction.
+    A device is not opened while a writer of its node's last opening (of this
+    back end or an earlier one) is still in a write, since the open would wait
+    behind that write in the kernel: openDevice fails with stillClosing instead.
 
     Closing a device or the whole back end never waits for a write: the
     device's writer is stopped first and closes both handles itself once its
@@ -57,6 +60,7 @@ private:
         HidapiCalls::Handle handle = HidapiCalls::noHandle;   ///< for reading
         std::unique_ptr<HidapiReportWriter> writer;
         int openError = 0;                  ///< errno of the last failed open
+        bool waitsForWriter = false;        ///< the last open found a writer of its node still at work
         std::optional<HidReportDescriptor::Sizes> sizes;
         juce::uint8* buffer = nullptr;
         long bufferSize = 0;

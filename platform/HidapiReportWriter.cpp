@@ -19,11 +19,27 @@ namespace
         static RetiredWriters retired;
         return retired;
     }
+
+    /** The node of every writer whose thread has not yet left its last write, one
+        entry per writer. Made before any writer is retired, so it outlives the
+        retired writers, whose threads leave it while the program ends. */
+    struct NodesBeingWritten
+    {
+        std::mutex lock;
+        std::vector<std::string> nodes;
+    };
+
+    NodesBeingWritten& nodesBeingWritten()
+    {
+        static NodesBeingWritten n;
+        return n;
+    }
 }
 
 //==============================================================================
-HidapiReportWriter::HidapiReportWriter (std::shared_ptr<HidapiCalls> c, HidapiCalls::Handle h, size_t maxReportBytes)
-    : calls (std::move (c)), handle (h), maxBytes (maxReportBytes), slots ((size_t) maxWaiting)
+HidapiReportWriter::HidapiReportWriter (std::shared_ptr<HidapiCalls> c, HidapiCalls::Handle h,
+                                        const std::string& nodePath, size_t maxReportBytes)
+    : calls (std::move (c)), handle (h), node (nodePath), maxBytes (maxReportBytes), slots ((size_t) maxWaiting)
 {
     jassert (calls != nullptr);
 
@@ -32,6 +48,11 @@ HidapiReportWriter::HidapiReportWriter (std::shared_ptr<HidapiCalls> c, HidapiCa
 
     thread = std::thread ([this] { run(); });
     pthread_setname_np (thread.native_handle(), "HID writer");
+
+    // The thread leaves the list only once stopped, which comes after this returns.
+    auto& written = nodesBeingWritten();
+    const std::lock_guard<std::mutex> l (written.lock);
+    written.nodes.push_back (node);
 }
 
 HidapiReportWriter::~HidapiReportWriter()
@@ -62,6 +83,13 @@ void HidapiReportWriter::retire (std::unique_ptr<HidapiReportWriter> writer)
         std::move (split, w.end(), std::back_inserter (ended));
         w.erase (split, w.end());
     }
+}
+
+bool HidapiReportWriter::isNodeBeingWritten (const std::string& nodePath)
+{
+    auto& written = nodesBeingWritten();
+    const std::lock_guard<std::mutex> l (written.lock);
+    return std::find (written.nodes.begin(), written.nodes.end(), nodePath) != written.nodes.end();
 }
 
 //==============================================================================
@@ -167,6 +195,13 @@ void HidapiReportWriter::run()
         // sends values again until the unit shows them, and a device that has
         // gone is found by the reads.
         calls->write (handle, report.data(), report.size());
+    }
+
+    // The last write has returned: the node may be opened again.
+    {
+        auto& written = nodesBeingWritten();
+        const std::lock_guard<std::mutex> l (written.lock);
+        written.nodes.erase (std::find (written.nodes.begin(), written.nodes.end(), node));
     }
 
     calls->close (handle);

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -16,7 +17,9 @@
     The kernel's hidraw write returns only once the USB transfer is done, which
     for a unit that has stopped taking reports means seconds. Written here, such
     a unit holds up only its own later reports: never the reads of the HID
-    thread, nor any other unit.
+    thread, nor any other unit. Until its thread has stopped and its last write
+    has returned, the device's node counts as being written (isNodeBeingWritten),
+    so that the node is not opened again behind a write the kernel holds up.
 
     At most maxWaiting reports wait. A report of zero bytes only is a keep-alive:
     it carries no value, so it waits only when no other keep-alive does and
@@ -30,8 +33,10 @@ class HidapiReportWriter
 public:
     static constexpr int maxWaiting = 8;
 
-    /** Starts the thread; the writer owns handle from now on and closes it when it ends. */
-    HidapiReportWriter (std::shared_ptr<HidapiCalls> calls, HidapiCalls::Handle handle, size_t maxReportBytes);
+    /** Starts the thread; the writer owns handle, an open file of the node at
+        nodePath, from now on and closes it when it ends. */
+    HidapiReportWriter (std::shared_ptr<HidapiCalls> calls, HidapiCalls::Handle handle,
+                        const std::string& nodePath, size_t maxReportBytes);
 
     /** Ends the thread, waiting for the write under way. */
     ~HidapiReportWriter();
@@ -59,6 +64,13 @@ public:
         so no thread runs code or touches memory that is gone. */
     static void retire (std::unique_ptr<HidapiReportWriter> writer);
 
+    /** True while a writer of the node, anywhere in the process, has not ended its
+        work: from its start until it has been stopped and its last write has
+        returned. A stopped one is then in a write the kernel holds up, and an open
+        of any hidraw node would wait behind that write, holding up the other
+        units' writes behind the open. Any thread. */
+    static bool isNodeBeingWritten (const std::string& nodePath);
+
 private:
     void run();
     void removeWaiting (int index);
@@ -67,6 +79,7 @@ private:
 
     const std::shared_ptr<HidapiCalls> calls;
     const HidapiCalls::Handle handle;
+    const std::string node;
     const size_t maxBytes;
 
     mutable std::mutex lock;

@@ -2,6 +2,7 @@
 
 #include <qv_hid/qv_hid.h>
 
+#include "FakeHidapiCalls.h"
 #include "MessageLoop.h"
 #include "TimerMark.h"
 #include "SimulatedHidBus.h"
@@ -302,6 +303,60 @@ TEST_F (DeviceLayerTest, ADeviceThatCannotBeOpenedSaysWhyAndIsTriedAgainAfterGro
         layer.stopHidThread();
         bus.unplug (*unit);
     }
+}
+
+TEST_F (DeviceLayerTest, AUnitClosedDuringAStalledWriteWaitsForItWithoutAProblemAndOpensOnceItReturns)
+{
+    // The hidraw back end, over the fake library: the unit reports every few
+    // milliseconds and the listener answers each report.
+    FakeHidapiCalls fake;
+    fake.setRealWaits (true);
+    const std::string node = "/dev/hidraw7";
+    fake.attach (node, HRNqHidManager::unitVendorId, HRNqHidManager::unitProductId);
+    fake.setReadSource (node, [next = 0.0] (unsigned char* data, size_t length) mutable
+    {
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+
+        if (now < next || length < 64)
+            return 0;
+
+        next = now + 5.0;
+        std::memset (data, 0x11, 64);
+        return 64;
+    });
+    FakeHidapiCalls::ScopedBackEnd hidraw (fake);
+
+    CountingListener listener;
+    listener.onReport = [] (char*, int, char*& out, int& outSize)
+    {
+        std::memset (out, 0x22, 64);
+        outSize = 64;
+    };
+
+    TestDeviceLayer layer (64);
+    ASSERT_TRUE (layer.waitForDevices (1));
+    ASSERT_TRUE (openFirst (layer, listener));
+
+    // The unit stops taking reports and an answer stalls in its write; the unit
+    // is closed and asked for again, as when another instance claims it.
+    fake.setWritesBlock (node, true);
+    ASSERT_TRUE (qvtest::waitUntil ([&] { return fake.getNumBlockedWrites (node) == 1; }));
+    layer.requestClose (0);
+    ASSERT_TRUE (qvtest::waitUntil ([&] { return layer.statusOf (0) == HidDevice::closed; }));
+    layer.requestOpen (0, {});
+
+    // Over many walks it waits for the write as a unit being opened, with nothing wrong.
+    juce::Thread::sleep (200);
+    EXPECT_EQ (layer.statusOf (0), HidDevice::openRequested);
+    EXPECT_EQ (layer.problemOf (0), HidDevice::noProblem);
+    EXPECT_EQ (layer.openFailures, 0);
+    EXPECT_EQ (listener.connects, 1);
+
+    // The write returns, and the unit opens.
+    fake.setWritesBlock (node, false);
+    EXPECT_TRUE (qvtest::waitUntil ([&] { return listener.connects == 2; }));
+    EXPECT_EQ (layer.problemOf (0), HidDevice::noProblem);
+    layer.stopHidThread();
 }
 
 TEST_F (DeviceLayerTest, ACloseRequestClosesAndKeepsTheEntry)

@@ -21,6 +21,14 @@ struct HidapiPlatformTest : testing::Test
     std::vector<Report> reports;
     std::map<HidPlatform::DeviceRef, std::array<juce::uint8, 128>> buffers;
 
+    // The back end's writers close their handles on their own threads; the next
+    // test's units come under the same paths, which open only once they have.
+    void TearDown() override
+    {
+        platform.reset();
+        EXPECT_TRUE (fake.waitFor ([this] { return fake.getNumOpenHandles() == 0; }));
+    }
+
     void start (int enumerationInterval = 0)
     {
         platform = std::make_unique<HidapiHidPlatform> (fake.makeCalls(), enumerationInterval);
@@ -243,7 +251,9 @@ TEST_F (HidapiPlatformTest, AReadErrorOrAVanishedNodeIsARemoval)
     EXPECT_TRUE (fake.waitFor ([&] { return ! fake.isOpen ("/dev/hidraw1"); }));
 
     // Pulled out between two reads: found at the next enumeration, closed, removed.
+    // (The writers of the back end that went close their handles on their own.)
     platform.reset();
+    ASSERT_TRUE (fake.waitFor ([&] { return fake.getNumOpenHandles() == 0; }));
     removed.clear();
     arrived.clear();
     start (0);
@@ -326,6 +336,42 @@ TEST_F (HidapiPlatformTest, ClosingTheBackEndWaitsForNoWriteAndAStalledUnitsHand
     closing.wait();
     EXPECT_TRUE (fake.waitFor ([&] { return fake.getNumOpenHandles() == 0; }));
     EXPECT_EQ (fake.getWrites ("/dev/hidraw1").size(), 1u);
+}
+
+TEST_F (HidapiPlatformTest, AUnitClosedDuringAStalledWriteIsOpenedAgainOnlyOnceTheWriteHasReturned)
+{
+    startWithTwoOpenUnits();
+    const auto stalled = arrived[0];
+    fake.setWritesBlock ("/dev/hidraw1", true);
+    const std::vector<juce::uint8> frame (64, 0x31);
+    EXPECT_EQ (platform->setReport (stalled, HidPlatform::ReportType::output, 0, frame.data(), 64), HidPlatform::success);
+    ASSERT_TRUE (fake.waitFor ([&] { return fake.getNumBlockedWrites ("/dev/hidraw1") == 1; }));
+
+    // Closed and asked for again at once: the kernel would make the open wait
+    // behind the stuck write, and the other units' writes behind the open, so no
+    // open is made, and nothing is said to be wrong with the unit.
+    platform->closeDevice (stalled);
+    EXPECT_FALSE (platform->openDevice (stalled));
+    EXPECT_EQ (platform->getOpenError (stalled), HidPlatform::OpenError::stillClosing);
+    EXPECT_EQ (fake.getNumOpenHandles(), 4);
+
+    // The same from a back end made after this one has gone (the HID thread of a
+    // later instance, once the last one was deleted), while the other unit opens.
+    start (60000);
+    ASSERT_TRUE (fake.waitFor ([&] { return ! fake.isOpen ("/dev/hidraw2"); }));
+    arrived.clear();
+    slices();
+    ASSERT_EQ (arrived.size(), 2u);
+    EXPECT_FALSE (platform->openDevice (arrived[0]));
+    EXPECT_EQ (platform->getOpenError (arrived[0]), HidPlatform::OpenError::stillClosing);
+    EXPECT_TRUE (platform->openDevice (arrived[1]));
+    EXPECT_EQ (fake.getNumOpenHandles(), 4);
+
+    // Once the write returns, the unit opens as usual.
+    fake.setWritesBlock ("/dev/hidraw1", false);
+    ASSERT_TRUE (fake.waitFor ([&] { return ! fake.isOpen ("/dev/hidraw1"); }));
+    EXPECT_TRUE (platform->openDevice (arrived[0]));
+    EXPECT_EQ (platform->getOpenError (arrived[0]), HidPlatform::OpenError::none);
 }
 
 TEST_F (HidapiPlatformTest, KeepAlivesNeverPushOutAReportThatCarriesValuesAndOnlyOneWaits)

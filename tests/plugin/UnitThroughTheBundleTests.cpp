@@ -190,6 +190,46 @@ struct UnitThroughTheBundle : ::testing::Test
         return *instances.back();
     }
 
+    /** Deletes one instance as a host does; the milliseconds that took. */
+    double deleteInstance (juce::AudioPluginInstance& p)
+    {
+        auto it = std::find_if (instances.begin(), instances.end(), [&p] (auto& i) { return i.get() == &p; });
+        auto doomed = std::move (*it);
+        instances.erase (it);
+
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        doomed.reset();
+        return juce::Time::getMillisecondCounterHiRes() - start;
+    }
+
+    /** The kernel's lock of its hidraw nodes (shared by writes, exclusive for opens
+        and closes, a waiting exclusive taker first), and writes given up after stallMs. */
+    void lockNodesAsTheKernelDoes()
+    {
+        system->setKernelTableLock (1);
+        system->setWriteTimeout (stallMs);
+    }
+
+    /** Stops unit a from taking reports while instance first holds it, deletes first
+        and waits until instance second, which holds none, has claimed a; a is free
+        then and the only unit nobody holds. The open count of a before the claim. */
+    int handOverAStalledUnit (const EmulatedUnit& a, juce::AudioPluginInstance& first, juce::AudioPluginInstance& second)
+    {
+        system->setWritesStalled (a.serial, 1);
+        EXPECT_TRUE (eventually ([&] { return system->getNumBlockedWrites (a.serial) > 0; }));
+        const auto opens = system->getNumOpens (a.serial);
+
+        EXPECT_LT (deleteInstance (first), 2000.0);
+        EXPECT_TRUE (eventually ([&] { return savedSerial (second) == (juce::int64) a.serial; }));
+
+        // Many turns of the HID thread: an open of a's node would be under way by now.
+        idle (300);
+        return opens;
+    }
+
+    /** About as long as the kernel holds a write to a unit that does not answer. */
+    static constexpr double stallMs = 8000.0;
+
     /** Runs the host's message loop until the condition holds, or fails after the deadline. */
     static bool eventually (const std::function<bool()>& condition, double seconds = 15.0)
     {
@@ -445,6 +485,61 @@ TEST_F (UnitThroughTheBundle, DeletingTheLastInstanceWhileItsUnitTakesNoReportsR
     // Once the write returns, the writer closes the unit's nodes.
     stallEnd.now();
     EXPECT_TRUE (eventually ([&] { return system->getNumOpenFiles (unit.serial) == 0; }));
+}
+
+// With the kernel's lock of its hidraw nodes, an open of any node waits behind a
+// stalled write, and every other write behind that open.
+TEST_F (UnitThroughTheBundle, AStalledUnitGivenUpByOneInstanceIsClaimedByAnotherOnlyOnceItsStuckWriteReturns)
+{
+    lockNodesAsTheKernelDoes();
+    auto a = plug (0xA0A57A11);
+    auto& first = createInstance();
+    ASSERT_TRUE (eventually ([&] { return a.hasSettled(); }));
+
+    auto b = plug (0xB0B);
+    auto& withB = createInstance();
+    ASSERT_TRUE (eventually ([&] { return b.hasSettled(); }));
+
+    // Both units are taken: this instance holds none, until a becomes free.
+    auto& second = createInstance();
+    setHostValue (second, loBoost, 0.3f);
+    const auto opens = handOverAStalledUnit (a, first, second);
+
+    // B's link goes on meanwhile, both ways.
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    b.turn (hiBoostByte, 44);
+    EXPECT_TRUE (eventually ([&] { return std::abs (withB.getParameters()[hiBoost]->getValue() - 0.44f) < 1.0e-4f; },
+                             stallMs / 3000.0))
+        << "the knob turn waited behind the stalled unit's write";
+    RecordProperty ("knob_ms", juce::roundToInt (juce::Time::getMillisecondCounterHiRes() - start));
+    setHostValue (withB, loCut, 0.25f);
+    EXPECT_TRUE (eventually ([&] { return b.panel (loCutByte) == 25; }, stallMs / 3000.0));
+
+    // A was not opened again while its write was stuck; once the write returns
+    // (the unit takes reports again), A is opened and set to its new instance's values.
+    EXPECT_EQ (system->getNumOpens (a.serial), opens);
+    system->setWritesStalled (a.serial, 0);
+    EXPECT_TRUE (eventually ([&] { return a.panel (loBoostByte) == 30; }));
+    EXPECT_EQ (savedSerial (second), (juce::int64) a.serial);
+}
+
+TEST_F (UnitThroughTheBundle, DeletingTheLastInstanceAfterItClaimedAUnitWhoseWriteIsStuckReturnsAtOnce)
+{
+    lockNodesAsTheKernelDoes();
+    auto a = plug (0xA0DE1E7E);
+    auto& first = createInstance();
+    ASSERT_TRUE (eventually ([&] { return a.hasSettled(); }));
+    auto& second = createInstance();
+    const auto opens = handOverAStalledUnit (a, first, second);
+
+    const auto deletion = deleteInstance (second);
+    RecordProperty ("deletion_ms", juce::roundToInt (deletion));
+    EXPECT_LT (deletion, stallMs / 3.0) << "the host waited behind the unit's stuck write";
+    EXPECT_EQ (system->getNumOpens (a.serial), opens);
+
+    // Once the write returns, the writer closes the unit's nodes.
+    system->setWritesStalled (a.serial, 0);
+    EXPECT_TRUE (eventually ([&] { return system->getNumOpenFiles (a.serial) == 0; }));
 }
 
 TEST_F (UnitThroughTheBundle, ANodeThatFailsItsFirstIoctlJustAfterOpeningIsTakenAtTheNextTry)

@@ -176,7 +176,7 @@ std::optional<int> EmulatedHidraw::open (const char* path)
     if (minor < firstMinor)
         return std::nullopt;
 
-    std::lock_guard<std::mutex> l (lock);
+    std::unique_lock<std::mutex> l (lock);
     auto it = nodes.find (minor);
 
     if (it == nodes.end())
@@ -195,35 +195,54 @@ std::optional<int> EmulatedHidraw::open (const char* path)
         return -1;
     }
 
-    if (node->openFiles == 0 && ! unit.open (nowMs()))
-    {
+    // Past the access check, the kernel's open waits for the table lock, and
+    // then finds the node gone if its unit went meanwhile.
+    const auto exclusive = takeTableExclusive (l);
+    int fd = -1;
+
+    if (node->gone)
+        errno = ENODEV;
+    else if (node->openFiles == 0 && ! unit.open (nowMs()))
         errno = EIO;
-        return -1;
-    }
-
-    const auto fd = ::eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK);
-
-    if (fd < 0)
+    else if ((fd = ::eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK)) >= 0)
     {
-        if (node->openFiles == 0)
-            unit.close();
-
-        return -1;
+        ++node->openFiles;
+        files[fd] = std::make_shared<File> (File { node, {} });
+        numOpenFiles.fetch_add (1, std::memory_order_release);
+    }
+    else if (node->openFiles == 0)
+    {
+        unit.close();
     }
 
-    ++node->openFiles;
-    files[fd] = std::make_shared<File> (File { node, {} });
-    numOpenFiles.fetch_add (1, std::memory_order_release);
+    const auto error = errno;
+
+    if (exclusive)
+        releaseTableExclusive();
+
+    errno = error;
     return fd;
 }
 
 std::optional<int> EmulatedHidraw::close (int fd)
 {
-    std::lock_guard<std::mutex> l (lock);
+    std::unique_lock<std::mutex> l (lock);
+
+    if (files.count (fd) == 0)
+        return std::nullopt;
+
+    const auto exclusive = takeTableExclusive (l);
     auto it = files.find (fd);
 
+    // Closed by another thread meanwhile.
     if (it == files.end())
-        return std::nullopt;
+    {
+        if (exclusive)
+            releaseTableExclusive();
+
+        errno = EBADF;
+        return -1;
+    }
 
     auto node = it->second->node;
     files.erase (it);
@@ -233,6 +252,10 @@ std::optional<int> EmulatedHidraw::close (int fd)
         node->owner->unit->close();
 
     systemClose (fd);
+
+    if (exclusive)
+        releaseTableExclusive();
+
     changed.notify_all();
     return 0;
 }
@@ -310,17 +333,44 @@ std::optional<ssize_t> EmulatedHidraw::write (int fd, const void* data, size_t s
     if (file == nullptr)
         return std::nullopt;
 
-    auto node = file->node;
-    auto owner = node->owner;
+    // The kernel holds the table lock shared for the whole write.
+    const auto shared = takeTableShared (l);
+    const auto result = writeLocked (l, *file->node, data, size);
+    const auto error = errno;
 
-    while (owner->writesStalled && ! node->gone)
+    if (shared)
+        releaseTableShared();
+
+    errno = error;
+    return result;
+}
+
+ssize_t EmulatedHidraw::writeLocked (std::unique_lock<std::mutex>& l, Node& node, const void* data, size_t size)
+{
+    auto owner = node.owner;
+    const auto start = std::chrono::steady_clock::now();
+
+    while (owner->writesStalled && ! node.gone)
     {
         ++owner->blockedWrites;
-        changed.wait (l);
+
+        if (writeTimeoutMs > 0.0)
+            changed.wait_until (l, start + std::chrono::microseconds ((juce::int64) (writeTimeoutMs * 1000.0)));
+        else
+            changed.wait (l);
+
         --owner->blockedWrites;
+
+        const auto waited = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+
+        if (owner->writesStalled && ! node.gone && writeTimeoutMs > 0.0 && waited >= writeTimeoutMs)
+        {
+            errno = ETIMEDOUT;
+            return -1;
+        }
     }
 
-    if (node->gone)
+    if (node.gone)
     {
         errno = ENODEV;
         return -1;
@@ -480,6 +530,67 @@ std::optional<int> EmulatedHidraw::poll (pollfd* fds, nfds_t numFds, int timeout
 }
 
 //==============================================================================
+bool EmulatedHidraw::takeTableShared (std::unique_lock<std::mutex>& l)
+{
+    if (! tableLockModelled)
+        return false;
+
+    // An exclusive taker that waits comes first.
+    changed.wait (l, [this] { return ! tableLockModelled || (! tableExclusive && tableExclusiveWaiters == 0); });
+
+    if (! tableLockModelled)
+        return false;
+
+    ++tableSharers;
+    return true;
+}
+
+bool EmulatedHidraw::takeTableExclusive (std::unique_lock<std::mutex>& l)
+{
+    if (! tableLockModelled)
+        return false;
+
+    ++tableExclusiveWaiters;
+    changed.wait (l, [this] { return ! tableLockModelled || (! tableExclusive && tableSharers == 0); });
+    --tableExclusiveWaiters;
+
+    if (! tableLockModelled)
+    {
+        changed.notify_all();
+        return false;
+    }
+
+    tableExclusive = true;
+    return true;
+}
+
+void EmulatedHidraw::releaseTableShared()
+{
+    --tableSharers;
+    changed.notify_all();
+}
+
+void EmulatedHidraw::releaseTableExclusive()
+{
+    tableExclusive = false;
+    changed.notify_all();
+}
+
+void EmulatedHidraw::setTableLockModelled (bool modelled)
+{
+    std::lock_guard<std::mutex> l (lock);
+    tableLockModelled = modelled;
+    changed.notify_all();
+}
+
+void EmulatedHidraw::setWriteTimeout (double milliseconds)
+{
+    std::lock_guard<std::mutex> l (lock);
+    writeTimeoutMs = std::max (0.0, milliseconds);
+    changed.notify_all();
+}
+
+//==============================================================================
 std::shared_ptr<EmulatedHidraw::Unit> EmulatedHidraw::unitLocked (juce::uint32 serial)
 {
     auto it = units.find (serial);
@@ -498,6 +609,10 @@ void EmulatedHidraw::reset()
 
     units.clear();
     wallClockOffset.store (0);
+
+    // Calls that hold the table lock let go of it when they return.
+    tableLockModelled = false;
+    writeTimeoutMs = 0.0;
     changed.notify_all();
 }
 

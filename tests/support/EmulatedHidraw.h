@@ -28,6 +28,13 @@
     the unit (without its report id byte) and fails with ENODEV once the unit
     is gone. Blocking calls wait without holding the emulation's lock.
 
+    A test may switch on the kernel's own locking of hidraw nodes: one lock for
+    the whole table of nodes, taken shared by a write for as long as it lasts
+    and exclusively by an open and a close, where a waiting exclusive taker
+    holds back every later shared one. A write may also be given a time after
+    which it fails with ETIMEDOUT, as the kernel gives up a USB transfer that
+    does not complete.
+
     A node's file descriptor is a real one (an eventfd nobody reads), so no
     other file of the process can have its number.
 */
@@ -93,6 +100,12 @@ public:
     void failDescriptorSizeQueries (juce::uint32 serial, int count);
     int getPendingDescriptorSizeFailures (juce::uint32 serial);
 
+    /** Switches the kernel's table lock on or off (off after reset). */
+    void setTableLockModelled (bool modelled);
+
+    /** Milliseconds after which a write that waits fails with ETIMEDOUT; 0 (after reset): never. */
+    void setWriteTimeout (double milliseconds);
+
     /** Wakes every wait, after a change made to a unit directly. */
     void notify();
 
@@ -129,6 +142,15 @@ private:
         std::vector<std::vector<juce::uint8>> queue;
     };
 
+    /** The kernel's table lock, each taken with the emulation's lock held and
+        waited for without it; false when the model is off (then nothing is taken). */
+    bool takeTableShared (std::unique_lock<std::mutex>&);
+    bool takeTableExclusive (std::unique_lock<std::mutex>&);
+    void releaseTableShared();
+    void releaseTableExclusive();
+
+    ssize_t writeLocked (std::unique_lock<std::mutex>&, Node&, const void* data, size_t size);
+
     std::shared_ptr<Unit> unitLocked (juce::uint32 serial);
     std::shared_ptr<File> fileLocked (int fd);
     void unplugLocked (Unit&);
@@ -140,4 +162,9 @@ private:
     std::map<juce::uint32, std::shared_ptr<Unit>> units;
     std::map<int, std::shared_ptr<Node>> nodes;
     std::map<int, std::shared_ptr<File>> files;
+
+    bool tableLockModelled = false;
+    int tableSharers = 0, tableExclusiveWaiters = 0;
+    bool tableExclusive = false;
+    double writeTimeoutMs = 0.0;
 };

@@ -81,7 +81,10 @@ namespace
         [] (int64_t ms) { EmulatedHidraw::setWallClockOffset (ms); },
 
         [] (uint32_t serial, int count) { emulation().failDescriptorSizeQueries (serial, count); },
-        [] (uint32_t serial) { return emulation().getPendingDescriptorSizeFailures (serial); }
+        [] (uint32_t serial) { return emulation().getPendingDescriptorSizeFailures (serial); },
+
+        [] (int on) { emulation().setTableLockModelled (on != 0); },
+        [] (double ms) { emulation().setWriteTimeout (ms); }
     };
 }
 

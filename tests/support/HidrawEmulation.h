@@ -18,7 +18,8 @@
     the plug-in sent them, and makes the system misbehave the way a real one
     can: a node the user may not open, a wait interrupted by a signal, a unit
     that does not take its output reports, a node whose ioctls fail just after
-    it opened, a wall clock set back.
+    it opened, a wall clock set back, and the kernel's locking of its nodes with
+    the timeout of a stalled write.
 
     The table is looked up at run time (qvtest::findHidrawEmulation) so that the
     test program links nothing of the library.
@@ -27,7 +28,8 @@ extern "C"
 {
 struct QvHidrawEmulation
 {
-    /** Unplugs and forgets every unit, releases every stalled write and puts the wall clock right. */
+    /** Unplugs and forgets every unit, releases every stalled write, puts the wall
+        clock right and switches the kernel's lock and the write timeout off. */
     void (*reset)();
 
     /** Plugs the unit in (again), making it first if this serial number is new. */
@@ -73,6 +75,17 @@ struct QvHidrawEmulation
         nodes fail with ENODEV, as when the unit is pulled out just after an open. */
     void (*failDescriptorSizeQueries) (uint32_t serial, int count);
     int (*getPendingDescriptorSizeFailures) (uint32_t serial);
+
+    /** The kernel's lock of its table of hidraw nodes, off until switched on (and
+        after reset): a write holds it shared while it lasts, an open or a close
+        takes it exclusively, and once an exclusive taker waits, later shared
+        takers wait behind it. So while a write is stalled, an open or close of
+        any node waits for it, and the other nodes' writes behind that. */
+    void (*setKernelTableLock) (int on);
+
+    /** A write that waits fails with ETIMEDOUT after this many milliseconds, as the
+        kernel gives up a transfer the unit does not take; 0 (after reset): it waits on. */
+    void (*setWriteTimeout) (double milliseconds);
 };
 
 /** The library's one entry point besides the calls it stands in for. */

@@ -238,8 +238,14 @@ void HidManager::openRequestedDevice (HidDevice& device)
 
     if (! hid.openDevice (ds.device))
     {
-        const auto refused = hid.getOpenError (ds.device) == HidPlatform::OpenError::accessDenied;
-        openFailed (device, refused ? HidDevice::accessDenied : HidDevice::cannotOpen);
+        const auto error = hid.getOpenError (ds.device);
+
+        // Its last opening is still being closed: nothing is wrong with it, and
+        // the request stands for the next walk.
+        if (error == HidPlatform::OpenError::stillClosing)
+            return;
+
+        openFailed (device, error == HidPlatform::OpenError::accessDenied ? HidDevice::accessDenied : HidDevice::cannotOpen);
         return;
     }
 

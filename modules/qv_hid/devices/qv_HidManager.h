@@ -34,7 +34,10 @@ struct HidMatchSettings
     to, or its reports are unusable) keeps its open request, says why through
     HidDevice::getProblem() and is tried again after a pause that doubles from
     firstOpenRetryMs up to maxOpenRetryMs, so it costs the thread next to
-    nothing and the derived class can go on with other devices meanwhile.
+    nothing and the derived class can go on with other devices meanwhile. A
+    device whose last opening the platform is still closing (a write the system
+    holds up) is no failure: its request stands, with no problem, and each walk
+    asks again without waiting.
 
     The device list and every listener list are guarded by one lock. The HID
     thread holds it while it calls listeners, so a listener taken off a list on
