@@ -96,7 +96,7 @@ void MenuBar::setButtonShape (ShapeButtonId id, juce::MenuBarShapeButton& button
 }
 
 MenuBar::MenuBar (HRNqAudioProcessorEditor& ed, HRNqPluginInstance& owner, HRNqParamsManager& registry, HRNq_LAF& laf)
-    : lookAndFeel (laf), editor (ed), instance (owner), paramsManager (registry), editorScreen (ed)
+    : lookAndFeel (laf), editor (ed), instance (owner), paramsManager (registry)
 {
     presetPrevButton.setShape (makeArrowHead (false));
     presetNextButton.setShape (makeArrowHead (true));
@@ -182,8 +182,6 @@ MenuBar::MenuBar (HRNqAudioProcessorEditor& ed, HRNqPluginInstance& owner, HRNqP
 
     if (auto* units = instance.getHidManager())
         units->addConnectionListListener (this);
-
-    editorScreen.onChange = [this] (bool onScreen) { followEditorOnScreen (onScreen); };
 
     connectionListChanged();
     lookAndFeelChanged();

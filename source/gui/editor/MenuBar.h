@@ -3,7 +3,6 @@
 #include "core/HRNqParamsManager.h"
 #include "hid/HRNqHidManager.h"
 #include "gui/controls/HRNq_LAF.h"
-#include "gui/editor/EditorScreenWatcher.h"
 #include "gui/editor/SettingsWindow.h"
 
 class HRNqAudioProcessorEditor;
@@ -150,7 +149,6 @@ public:
     std::unique_ptr<juce::PopupMenu> mainMenu, pasteMenu;
     juce::WeakReference<juce::Component> snapshotSettingsWindow, analyserSettingsWindow;
     juce::Array<juce::WeakReference<juce::Component>> windowsHiddenWithEditor;
-    EditorScreenWatcher editorScreen;
 
     juce::MenuBarShapeButton presetPrevButton;
     juce::MenuBarTextButton presetNameButton;
