@@ -385,43 +385,10 @@ void HRNqPluginInstance::timerCallback()
     auto bridge = std::make_unique<HRNqHidBridge> (*this, paramsManager);
     const auto saved = (juce::int64) paramsManager.getNonAutomatableParamValue (connectedDevSn);
     const auto connections = hidManager->getConnectionList();
-    using State = HRNqHidManager::ConnectionStatus::State;
-    int chosen = -1;
+    const auto [chosen, askUser] = chooseUnit (*connections, saved);
 
-    // A unit whose serial number is not known yet is never chosen: it could not
-    // be told apart from another one later.
-    auto isClaimable = [] (const HRNqHidManager::ConnectionStatus& c)
-    {
-        return c.state == State::free && c.claimedBy == nullptr && c.serialNumber >= 0;
-    };
-
-    if (saved != 0)
-    {
-        for (int i = 0; i < connections->size() && chosen < 0; ++i)
-            if (connections->getUnchecked (i)->serialNumber == saved && isClaimable (*connections->getUnchecked (i)))
-                chosen = i;
-    }
-    else
-    {
-        int unclaimed = 0, firstUnclaimed = -1;
-        bool anyClosed = false;
-
-        for (int i = 0; i < connections->size(); ++i)
-        {
-            const auto& c = *connections->getUnchecked (i);
-            anyClosed = anyClosed || c.state == State::free;
-
-            if (c.claimedBy == nullptr && unclaimed++ == 0)
-                firstUnclaimed = i;
-        }
-
-        const auto* only = unclaimed == 1 ? connections->getUnchecked (firstUnclaimed) : nullptr;
-
-        if (only != nullptr && isClaimable (*only))
-            chosen = firstUnclaimed;
-        else if (anyClosed && ! (only != nullptr && only->serialNumber < 0))   // not while the only unit is still being probed
-            sendCommand (std::make_unique<juce::QvCommand> (Ids::qvHRNq::showDeviceSelector));
-    }
+    if (askUser)
+        sendCommand (std::make_unique<juce::QvCommand> (Ids::qvHRNq::showDeviceSelector));
 
     // The unit may have been taken since the list was read: then try again later.
     if (chosen < 0 || ! hidManager->claimConnection (chosen, bridge.get()))
@@ -442,6 +409,59 @@ void HRNqPluginInstance::timerCallback()
 
     // Giving the old bridge back restarts the timer; a claim leaves it stopped.
     stopTimer();
+}
+
+HRNqPluginInstance::UnitChoice HRNqPluginInstance::chooseUnit (const juce::OwnedArray<HRNqHidManager::ConnectionStatus>& connections,
+                                                              juce::int64 saved)
+{
+    using State = HRNqHidManager::ConnectionStatus::State;
+
+    // A unit whose serial number is not known yet is never chosen: it could not
+    // be told apart from another one later.
+    auto isClaimable = [] (const HRNqHidManager::ConnectionStatus& c)
+    {
+        return c.state == State::free && c.claimedBy == nullptr && c.serialNumber >= 0;
+    };
+
+    if (saved != 0)
+    {
+        for (int i = 0; i < connections.size(); ++i)
+            if (connections.getUnchecked (i)->serialNumber == saved && isClaimable (*connections.getUnchecked (i)))
+                return { i, false };
+
+        return {};
+    }
+
+    int unclaimed = 0, firstUnclaimed = -1;
+    bool anyClosed = false;
+
+    for (int i = 0; i < connections.size(); ++i)
+    {
+        const auto& c = *connections.getUnchecked (i);
+        anyClosed = anyClosed || c.state == State::free;
+
+        if (c.claimedBy == nullptr && unclaimed++ == 0)
+            firstUnclaimed = i;
+    }
+
+    const auto* only = unclaimed == 1 ? connections.getUnchecked (firstUnclaimed) : nullptr;
+
+    if (only != nullptr && isClaimable (*only))
+        return { firstUnclaimed, false };
+
+    // Not while the only unit is still being probed.
+    return { -1, anyClosed && ! (only != nullptr && only->serialNumber < 0) };
+}
+
+bool HRNqPluginInstance::wouldAskForDeviceSelector() const
+{
+    if (! (bool) paramsManager.getNonAutomatableParamValue (shouldBeConnected)
+        || (bool) paramsManager.getNonAutomatableParamValue (isConnected)
+        || hidManager == nullptr)
+        return false;
+
+    const auto saved = (juce::int64) paramsManager.getNonAutomatableParamValue (connectedDevSn);
+    return chooseUnit (*hidManager->getConnectionList(), saved).askUser;
 }
 
 void HRNqPluginInstance::disconnectUnit()

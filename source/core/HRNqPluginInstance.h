@@ -75,6 +75,11 @@ public:
     /** Gives back the claimed unit, drops the bridge and restarts the claiming timer. */
     void disconnectUnit();
 
+    /** True while the claiming timer, were it to run now, would ask for the device
+        selector: a unit is wanted, none is held or saved, and the free units leave
+        it no choice of its own. Message thread. */
+    bool wouldAskForDeviceSelector() const;
+
     /** Appends the preset files below folder in the preset browser's order. */
     static void addPresetFilesFromDirectory (juce::File folder, juce::Array<juce::File>& files);
 
@@ -122,6 +127,16 @@ public:
     bool hasPendingCommand() const noexcept              { return pendingCommand != nullptr; }
 
 private:
+    /** What the claiming timer makes of the units listed: the index of the unit to
+        claim (-1: none), or that the user is to be asked. */
+    struct UnitChoice
+    {
+        int index = -1;
+        bool askUser = false;
+    };
+
+    static UnitChoice chooseUnit (const juce::OwnedArray<HRNqHidManager::ConnectionStatus>& connections, juce::int64 saved);
+
     static BusesProperties makeBuses();
     void resetToDefaults();
     void openPresetDialog (bool saving);

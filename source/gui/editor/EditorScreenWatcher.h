@@ -8,9 +8,9 @@
     as showing), so the window system is asked as well, a few times a second.
     An editor that is on no screen yet has nothing to follow and is left alone.
 
-    While the window is off screen it draws nothing: repaints asked for inside
-    it wait, and the whole window is painted once when it comes back. What the
-    display refresh drives inside it rests meanwhile (WindowRefreshAttachment).
+    Each editor owns one and answers for its window; what follows whether the
+    window it lies in is on screen (WindowRefreshAttachment) hears from every
+    watcher and asks its own editor.
 */
 class EditorScreenWatcher : private juce::Timer
 {
@@ -18,7 +18,8 @@ public:
     explicit EditorScreenWatcher (juce::Component& editorToWatch);
     ~EditorScreenWatcher() override;
 
-    /** Called on the message thread when the window goes off screen (false) or comes back (true). */
+    /** Called on the message thread when the window goes off screen (false) or
+        comes back (true), before the listeners hear of it. */
     std::function<void (bool onScreen)> onChange;
 
     /** What the last look found; true before the window has been on any screen. */
@@ -42,17 +43,10 @@ public:
     static void addListener (Listener*);
     static void removeListener (Listener*);
 
-    /** False while component lies in a watched window that is off screen; true
-        anywhere else (a component in no window, or in a window nobody watches). */
-    static bool isOnScreen (const juce::Component& component);
-
 private:
-    class PaintGate;
-
     void timerCallback() override       { check(); }
 
     juce::Component& editor;
-    PaintGate* gate = nullptr;          // owned by the editor
     bool onScreen = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorScreenWatcher)

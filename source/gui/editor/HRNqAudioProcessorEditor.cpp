@@ -1,5 +1,6 @@
 #include "gui/editor/HRNqAudioProcessorEditor.h"
 #include "core/HRNqPluginInstance.h"
+#include "gui/editor/RepaintGate.h"
 
 using namespace ParamData;
 
@@ -126,6 +127,18 @@ HRNqAudioProcessorEditor::HRNqAudioProcessorEditor (HRNqPluginInstance& owner, H
         paramsManager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::notifyOnRegistration);
 
     calculatePluginHeightAndResizeIt();
+
+    // The gate takes the cached-image slot from the start, so nothing can take
+    // it first and leave the window painting while it is off screen.
+    setCachedComponentImage (new RepaintGate (*this));
+
+    screenWatcher.onChange = [this] (bool onScreen)
+    {
+        if (auto* gate = dynamic_cast<RepaintGate*> (getCachedComponentImage()))
+            gate->setOpen (onScreen);
+
+        menuBar.followEditorOnScreen (onScreen);
+    };
 
     setResizable (false, false);
     setFocusContainerType (juce::Component::FocusContainerType::focusContainer);

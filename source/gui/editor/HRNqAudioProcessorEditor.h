@@ -4,6 +4,7 @@
 #include "gui/controls/HRNq_LAF.h"
 #include "gui/controls/QV_MyResizableCornerComponent.h"
 #include "gui/editor/EditorPointerWatcher.h"
+#include "gui/editor/EditorScreenWatcher.h"
 #include "gui/editor/HintBar.h"
 #include "gui/editor/MainView.h"
 #include "gui/editor/MenuBar.h"
@@ -20,6 +21,13 @@ class HRNqParamsManager;
     twice the design size and drawn through a transform of 0.5 × scale; the lower
     part (chart view, hint bar, resize corner) is laid out in window pixels.
     The host cannot resize the window; the registry does.
+
+    A host may hide the window instead of closing it. While it is off screen the
+    window draws nothing: every repaint asked for inside it waits at its gate
+    (the editor's cached image, in place from the start), and the whole window
+    is painted once when it comes back. What the display refresh drives inside
+    it asks the editor and rests meanwhile (WindowRefreshAttachment); the menu
+    bar hides its settings windows and holds back the device selector.
 */
 class HRNqAudioProcessorEditor : public juce::QvPluginEditor,
                                  public juce::QvParamsManager::NonAutomatableParamListener,
@@ -69,11 +77,24 @@ public:
         panel below the menu bar or below the open panel. */
     void applySnapshotPanelState (bool open);
 
+    /** Whether the window is on screen, as last seen: the window system is asked a
+        few times a second, since a host may hide the window without telling.
+        True before the window has been on any screen. */
+    bool isWindowOnScreen() const noexcept      { return screenWatcher.isOnScreen(); }
+
+    /** Asks the window system now rather than at the next look. */
+    void lookAtScreenNow()                      { screenWatcher.check(); }
+
     //==============================================================================
     HRNqPluginInstance& instance;
     HRNqParamsManager& paramsManager;
     HRNq_LAF lookAndFeel;
 
+private:
+    // Made before the window's parts and gone after them.
+    EditorScreenWatcher screenWatcher { *this };
+
+public:
     // The chart view stacks the EQ chart over the analyser.
     juce::QvSnapshotsAnimated snapshotsPanel;
     MainView mainView;

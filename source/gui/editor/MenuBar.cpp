@@ -96,7 +96,7 @@ void MenuBar::setButtonShape (ShapeButtonId id, juce::MenuBarShapeButton& button
 }
 
 MenuBar::MenuBar (HRNqAudioProcessorEditor& ed, HRNqPluginInstance& owner, HRNqParamsManager& registry, HRNq_LAF& laf)
-    : lookAndFeel (laf), editor (ed), instance (owner), paramsManager (registry), editorScreen (ed)
+    : lookAndFeel (laf), editor (ed), instance (owner), paramsManager (registry)
 {
     presetPrevButton.setShape (makeArrowHead (false));
     presetNextButton.setShape (makeArrowHead (true));
@@ -183,7 +183,13 @@ MenuBar::MenuBar (HRNqAudioProcessorEditor& ed, HRNqPluginInstance& owner, HRNqP
     if (auto* units = instance.getHidManager())
         units->addConnectionListListener (this);
 
-    editorScreen.onChange = [this] (bool onScreen) { followEditorOnScreen (onScreen); };
+    rowFollower.tick = [this]
+    {
+        if (deviceSelectorShowing)
+            followUnitsInDeviceSelector();
+        else
+            rowFollower.stopTimer();
+    };
 
     connectionListChanged();
     lookAndFeelChanged();
@@ -191,6 +197,8 @@ MenuBar::MenuBar (HRNqAudioProcessorEditor& ed, HRNqPluginInstance& owner, HRNqP
 
 MenuBar::~MenuBar()
 {
+    rowFollower.stopTimer();
+
     if (mainMenu != nullptr)
     {
         mainMenu->setLookAndFeel (nullptr);
@@ -358,44 +366,68 @@ bool MenuBar::commandListenerCallback (juce::QvCommand* command)
     if (command == nullptr || command->name != Ids::qvHRNq::showDeviceSelector)
         return false;
 
+    // A menu shows where its window is: while the host hides the window (or it
+    // is on no screen yet) there is nothing under it, so the request waits for
+    // the window to come back.
+    editor.lookAtScreenNow();
+
+    if (editor.isShowing() && editor.isWindowOnScreen())
+        offerDeviceSelector();
+    else
+        deviceSelectorRequested = true;
+
+    return true;
+}
+
+void MenuBar::offerDeviceSelector()
+{
     auto* units = instance.getHidManager();
     const auto declined = units != nullptr && declinedAtArrivalsAndRemovals == units->getNumArrivalsAndRemovals();
     const auto somethingElseOpen = juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0;
 
     if (! (deviceSelectorShowing || declined || somethingElseOpen))
         openDeviceSelector();
-
-    return true;
 }
 
 void MenuBar::connectionListChanged()
 {
     auto* units = instance.getHidManager();
     getConnectionIndicator().setDevicesAvailable (units != nullptr && ! units->getConnectionList()->isEmpty());
+
+    if (deviceSelectorShowing)
+        followUnitsInDeviceSelector();
 }
 
 //==============================================================================
-MenuBar::DeviceComponent::DeviceComponent (MenuBar& owner, juce::int64 serialNumber, bool isClaimed, bool isButtonEnabled,
-                                            juce::String problemText)
-    : serial (serialNumber), connectedHere (isClaimed && isButtonEnabled), problem (std::move (problemText)),
-      button (isClaimed ? "DISCONNECT" : "CONNECT")
+MenuBar::DeviceComponent::DeviceComponent (MenuBar& owner)
 {
-    if (isButtonEnabled)
-        addAndMakeVisible (button);
+    addChildComponent (button);
 
-    button.setEnabled (isButtonEnabled);
-
+    // The click acts on the unit as the row shows it at that moment.
     juce::Component::SafePointer<MenuBar> bar (&owner);
-    button.onClick = [bar, isClaimed, serialNumber]
+    button.onClick = [this, bar]
     {
         if (bar == nullptr)
             return;
 
-        if (isClaimed)
+        if (claimed)
             bar->disconnectFromUnit();
         else
-            bar->connectToUnit (serialNumber);
+            bar->connectToUnit (serial);
     };
+}
+
+void MenuBar::DeviceComponent::show (juce::int64 serialNumber, bool isClaimed, bool isButtonEnabled, juce::String problemText)
+{
+    serial = serialNumber;
+    claimed = isClaimed;
+    connectedHere = isClaimed && isButtonEnabled;
+    problem = std::move (problemText);
+
+    button.setButtonText (isClaimed ? "DISCONNECT" : "CONNECT");
+    button.setEnabled (isButtonEnabled);
+    button.setVisible (isButtonEnabled);
+    repaint();
 }
 
 MenuBar::DeviceComponent::~DeviceComponent() = default;
@@ -465,6 +497,9 @@ void MenuBar::closeDeviceMenu()
 
     juce::PopupMenu::dismissAllActiveMenus();
     deviceMenu->clear();
+
+    // The menu goes a moment later; its rows follow no units meanwhile.
+    deviceSelectorShowing = false;
 }
 
 void MenuBar::openDeviceSelector()
@@ -484,24 +519,15 @@ void MenuBar::openDeviceSelector()
         deviceMenu->setLookAndFeel (&deviceMenuLookAndFeel);
     }
 
-    const auto* ownBridge = static_cast<juce::HidDevice::Listener*> (instance.getHidBridge());
     int row = 0;
 
     for (auto* unit : *list)
     {
-        using State = HRNqHidManager::ConnectionStatus::State;
-        const auto claimed = unit->state == State::open;
-
-        // A free unit is offered once its serial number is known: the project
-        // stores that number, and the claiming timer finds the unit by it.
-        const auto enabled = (unit->state == State::free && unit->serialNumber >= 0)
-                          || (claimed && ownBridge != nullptr && unit->claimedBy == ownBridge);
-
         // Rows are numbered from 1: a serial number's low bits may be 0, which
         // the menu would take for "nothing".
-        deviceMenu->addCustomItem (++row, std::make_unique<DeviceComponent> (*this, unit->serialNumber, claimed, enabled,
-                                                                             describeProblem (unit->problem)),
-                                   nullptr, {});
+        auto component = std::make_unique<DeviceComponent> (*this);
+        showUnit (*component, *unit);
+        deviceMenu->addCustomItem (++row, std::move (component), nullptr, {});
     }
 
     deviceChosen = false;
@@ -524,8 +550,49 @@ void MenuBar::openDeviceSelector()
 
     std::shared_ptr<ShowingWhileAlive> showing (new ShowingWhileAlive { this, opening });
     deviceSelectorShowing = true;
+    rowFollower.startTimer (200);
     deviceMenu->showMenuAsync (juce::PopupMenu::Options().withTargetComponent (items[connectionItem]),
                                [showing = std::move (showing)] (int) {});
+}
+
+void MenuBar::showUnit (DeviceComponent& row, const HRNqHidManager::ConnectionStatus& unit) const
+{
+    using State = HRNqHidManager::ConnectionStatus::State;
+    const auto* ownBridge = static_cast<juce::HidDevice::Listener*> (instance.getHidBridge());
+    const auto claimed = unit.state == State::open;
+
+    // A free unit is offered once its serial number is known: the project
+    // stores that number, and the claiming timer finds the unit by it.
+    const auto enabled = (unit.state == State::free && unit.serialNumber >= 0)
+                      || (claimed && ownBridge != nullptr && unit.claimedBy == ownBridge);
+
+    row.show (unit.serialNumber, claimed, enabled, describeProblem (unit.problem));
+}
+
+void MenuBar::followUnitsInDeviceSelector()
+{
+    auto* units = instance.getHidManager();
+
+    if (units == nullptr || deviceMenu == nullptr)
+        return;
+
+    const auto list = units->getConnectionList();
+    juce::Array<DeviceComponent*> rows;
+
+    for (juce::PopupMenu::MenuItemIterator it (*deviceMenu); it.next();)
+        if (auto* row = dynamic_cast<DeviceComponent*> (it.getItem().customComponent.get()))
+            rows.add (row);
+
+    // The rows stand in list order, so each shows its unit as it is now; a unit
+    // that came or went takes a row more or less, which a new menu shows.
+    if (rows.size() != list->size())
+    {
+        openDeviceSelector();
+        return;
+    }
+
+    for (int i = 0; i < rows.size(); ++i)
+        showUnit (*rows.getUnchecked (i), *list->getUnchecked (i));
 }
 
 void MenuBar::deviceSelectorClosed (int opening)
@@ -914,6 +981,11 @@ void MenuBar::followEditorOnScreen (bool editorOnScreen)
     }
 
     windowsHiddenWithEditor.clear();
+
+    // A request for the device selector that came while the window was away is
+    // shown now, if the claiming timer would still make it.
+    if (std::exchange (deviceSelectorRequested, false) && instance.wouldAskForDeviceSelector())
+        offerDeviceSelector();
 }
 
 void MenuBar::openSnapshotsSettingsWindow (bool open)

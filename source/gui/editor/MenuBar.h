@@ -3,7 +3,6 @@
 #include "core/HRNqParamsManager.h"
 #include "hid/HRNqHidManager.h"
 #include "gui/controls/HRNq_LAF.h"
-#include "gui/editor/EditorScreenWatcher.h"
 #include "gui/editor/SettingsWindow.h"
 
 class HRNqAudioProcessorEditor;
@@ -31,9 +30,12 @@ public:
     class DeviceComponent : public juce::PopupMenu::CustomComponent
     {
     public:
-        DeviceComponent (MenuBar& owner, juce::int64 serialNumber, bool isClaimed, bool isButtonEnabled,
-                         juce::String problemText = {});
+        explicit DeviceComponent (MenuBar& owner);
         ~DeviceComponent() override;
+
+        /** Shows a unit: its serial number, whether it is claimed (by any instance),
+            whether its button acts, and why it cannot be opened (empty: it opens). */
+        void show (juce::int64 serialNumber, bool isClaimed, bool isButtonEnabled, juce::String problemText);
 
         void paint (juce::Graphics&) override;
         void resized() override;
@@ -42,9 +44,10 @@ public:
         /** The row's text. */
         juce::String getText() const;
 
-        const juce::int64 serial;
-        const bool connectedHere;
-        const juce::String problem;     ///< empty while the unit opens
+        juce::int64 serial = -1;
+        bool claimed = false;           ///< the button disconnects, else it connects
+        bool connectedHere = false;     ///< claimed by this instance
+        juce::String problem;           ///< empty while the unit opens
         juce::TextButton button;
 
     private:
@@ -65,7 +68,8 @@ public:
     /** Runs the main-menu item with that id; 0 (dismissed) and unknown ids do nothing. */
     void menuClosed (int result) override;
 
-    /** Builds and shows the device selector from a fresh copy of the unit list; returns at once. */
+    /** Builds and shows the device selector from a fresh copy of the unit list; returns at once.
+        While it shows, its rows follow the units. */
     void openDeviceSelector() override;
 
     /** How many times the device selector has been opened. */
@@ -82,7 +86,8 @@ public:
         second while it cannot choose a unit alone), unless the selector is showing
         already, another menu or dialog is open (the next request will come), or
         the user closed the selector without choosing and no unit has arrived or
-        left since. */
+        left since. While the window is off screen the request waits for it to
+        come back, and is dropped if by then the timer would no longer ask. */
     bool commandListenerCallback (juce::QvCommand* command) override;
 
     //==============================================================================
@@ -120,7 +125,8 @@ public:
     juce::DocumentWindow* getAnalyserSettingsWindow() const;
 
     /** Hides the open settings windows while the plug-in window is off screen,
-        and shows again the ones it hid when the window comes back. */
+        and shows again the ones it hid when the window comes back, with the
+        device selector if it was asked for meanwhile and is still wanted. */
     void followEditorOnScreen (bool editorOnScreen);
 
     /** Ids of the main menu's items. */
@@ -150,7 +156,6 @@ public:
     std::unique_ptr<juce::PopupMenu> mainMenu, pasteMenu;
     juce::WeakReference<juce::Component> snapshotSettingsWindow, analyserSettingsWindow;
     juce::Array<juce::WeakReference<juce::Component>> windowsHiddenWithEditor;
-    EditorScreenWatcher editorScreen;
 
     juce::MenuBarShapeButton presetPrevButton;
     juce::MenuBarTextButton presetNameButton;
@@ -169,6 +174,19 @@ private:
     int deviceSelectorOpenings = 0;
     bool deviceChosen = false;
     int declinedAtArrivalsAndRemovals = -1;
+    bool deviceSelectorRequested = false;   ///< asked for while the window was off screen
+
+    // A unit's state changes (a probe ending, a unit closing) come without notice:
+    // while the selector shows, its rows look at the units a few times a second too.
+    struct RowFollower : juce::Timer
+    {
+        std::function<void()> tick;
+        void timerCallback() override   { tick(); }
+    } rowFollower;
+
+    void offerDeviceSelector();
+    void showUnit (DeviceComponent& row, const HRNqHidManager::ConnectionStatus& unit) const;
+    void followUnitsInDeviceSelector();
 
     void sendCommand (const juce::Identifier& name);
     void deviceSelectorClosed (int opening);

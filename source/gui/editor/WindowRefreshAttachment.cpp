@@ -1,5 +1,7 @@
 #include "gui/editor/WindowRefreshAttachment.h"
 
+#include "gui/editor/HRNqAudioProcessorEditor.h"
+
 WindowRefreshAttachment::WindowRefreshAttachment()
 {
     EditorScreenWatcher::addListener (this);
@@ -40,9 +42,20 @@ void WindowRefreshAttachment::windowScreenChanged()
         resumed();
 }
 
+bool WindowRefreshAttachment::isWindowOnScreen() const
+{
+    // A component in no plug-in window (or not in one yet) refreshes as usual.
+    auto* editor = dynamic_cast<HRNqAudioProcessorEditor*> (owner);
+
+    if (editor == nullptr)
+        editor = owner->findParentComponentOfClass<HRNqAudioProcessorEditor>();
+
+    return editor == nullptr || editor->isWindowOnScreen();
+}
+
 void WindowRefreshAttachment::follow()
 {
-    if (! EditorScreenWatcher::isOnScreen (*owner))
+    if (! isWindowOnScreen())
         refreshes.reset();
     else if (refreshes == nullptr)
         refreshes = std::make_unique<juce::VBlankAttachment> (owner, refresh);

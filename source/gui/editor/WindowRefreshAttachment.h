@@ -4,9 +4,10 @@
 
 /**
     A display-refresh callback of a component, like juce::VBlankAttachment,
-    that rests while the component's window is off screen (EditorScreenWatcher):
-    a window nobody sees computes nothing for the screen. When the window
-    comes back, the callback resumes at its next refresh, after `resumed` (if
+    that rests while the plug-in window it lies in is off screen, as the
+    window's editor tells (HRNqAudioProcessorEditor::isWindowOnScreen): a
+    window nobody sees computes nothing for the screen. When the window comes
+    back, the callback resumes at its next refresh, after `resumed` (if
     given) has been told, so that what it shows can catch up first.
 
     Message thread only.
@@ -34,6 +35,7 @@ public:
 
 private:
     void windowScreenChanged() override;
+    bool isWindowOnScreen() const;
     void follow();
 
     juce::Component* owner = nullptr;

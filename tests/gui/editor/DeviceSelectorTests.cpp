@@ -463,3 +463,178 @@ TEST (DeviceSelector, AUnitIsOfferedOnlyOnceItsSerialNumberIsKnown)
     juce::PopupMenu::dismissAllActiveMenus();
     window.closeWindow();
 }
+
+TEST (DeviceSelector, ARequestWhileTheHostHidesTheWindowWaitsForItAndIsDroppedIfNoLongerWanted)
+{
+    enum class Meanwhile { nothing, aUnitLeaves, theInstanceClaimsOne };
+
+    struct Case
+    {
+        const char* name;
+        Meanwhile meanwhile;
+        bool opensWhenShown;
+    };
+
+    const Case cases[] = {
+        { "nothing changed while hidden",             Meanwhile::nothing,              true },
+        { "one of the two units left while hidden",   Meanwhile::aUnitLeaves,          false },
+        { "the instance claimed a unit while hidden", Meanwhile::theInstanceClaimsOne, false },
+    };
+
+    auto& modal = *juce::ModalComponentManager::getInstance();
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SimulatedHidBus bus;
+
+        // The host's window holds the plug-in window, as a host on Linux holds it.
+        juce::Component host;
+        host.setBounds (0, 0, 1400, 900);
+        host.addToDesktop (0);
+        host.setVisible (true);
+
+        qvtest::EditorHarness window (false);
+        auto& editor = window.editor();
+        auto& processor = window.processor();
+        processor.stopTimer();
+        editor.setTopLeftPosition (0, 0);
+        editor.addToDesktop (0, host.getWindowHandle());
+        editor.setVisible (true);
+        ASSERT_TRUE (qvtest::pumpUntil ([&] { return editor.isShowing(); }, 5000));
+
+        // The analyser settings window, which hides and comes back with the
+        // plug-in window, tells when the plug-in has noticed.
+        auto& bar = editor.menuBar;
+        const auto settingsWindowShows = [&bar]
+        {
+            auto* w = bar.getAnalyserSettingsWindow();
+            return w != nullptr && w->isVisible();
+        };
+
+        window.setValue (analyserSettingsWindowOpen, true);
+        ASSERT_TRUE (qvtest::pumpUntil (settingsWindowShows, 5000));
+
+        // Hidden as a host hides it: its own window unmapped.
+        host.setVisible (false);
+        ASSERT_TRUE (qvtest::pumpUntil ([&] { return ! settingsWindowShows(); }, 5000)) << "the window never noticed";
+
+        // Two free units arrive; the claiming timer cannot choose alone and asks.
+        auto first = bus.plug (81);
+        auto second = bus.plug (82);
+
+        for (auto* unit : { first.get(), second.get() })
+            unit->setReportInterval (5.0);
+
+        ASSERT_TRUE (qvtest::pumpUntil ([&] { return probed (processor, 2); }, 5000));
+        processor.timerCallback();
+        ASSERT_TRUE (qvtest::pumpUntil ([&] { return processor.getNumPendingCommands() == 0; }));
+        ASSERT_TRUE (qvtest::deliverPostedMessages());
+        EXPECT_EQ (bar.getNumDeviceSelectorOpenings(), 0) << "the selector opened with no window under it";
+        EXPECT_EQ (modal.getNumModalComponents(), 0);
+
+        switch (c.meanwhile)
+        {
+            case Meanwhile::aUnitLeaves:
+                bus.unplug (*second);
+                ASSERT_TRUE (qvtest::pumpUntil ([&] { return probed (processor, 1); }, 5000));
+                break;
+
+            case Meanwhile::theInstanceClaimsOne:
+                window.setValue (connectedDevSn, (juce::int64) 81);
+                processor.timerCallback();
+                ASSERT_TRUE (qvtest::pumpUntil ([&] { return (bool) valueOf (window, isConnected); }, 5000));
+                break;
+
+            case Meanwhile::nothing:
+                break;
+        }
+
+        // Shown again: the selector opens only if the claiming timer would still ask.
+        host.setVisible (true);
+        ASSERT_TRUE (qvtest::pumpUntil (settingsWindowShows, 5000)) << "the window never noticed it was shown";
+        ASSERT_TRUE (qvtest::deliverPostedMessages());
+        EXPECT_EQ (bar.getNumDeviceSelectorOpenings(), c.opensWhenShown ? 1 : 0);
+
+        if (c.opensWhenShown)
+            EXPECT_EQ (readSelector (bar).size(), 2u);
+        else
+            EXPECT_EQ (modal.getNumModalComponents(), 0) << "a menu on screen";
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        ASSERT_TRUE (qvtest::pumpUntil ([&] { return modal.getNumModalComponents() == 0; }));
+        window.closeWindow();
+    }
+}
+
+TEST (DeviceSelector, TheOpenSelectorsRowsFollowTheUnits)
+{
+    // The first unit never reports, so its probe never ends and the second one
+    // waits, free but with its serial number unknown.
+    SimulatedHidBus bus;
+    auto silent = bus.plug (97);
+    silent->setReportInterval (0.0);
+    bus.plug (98)->setReportInterval (5.0);
+
+    qvtest::EditorHarness window;
+    auto& processor = window.processor();
+    processor.stopTimer();
+    window.setValue (shouldBeConnected, false);
+    auto& bar = window.editor().menuBar;
+
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+    {
+        const auto list = processor.getHidManager()->getConnectionList();
+        return list->size() == 2 && (*list)[1]->state == HRNqHidManager::ConnectionStatus::free && (*list)[1]->serialNumber < 0;
+    }, 5000));
+
+    // A menu closes itself when no window of the program has the keyboard
+    // focus, as when the user turns to another program: one of ours has it.
+    juce::Component focusHolder;
+    focusHolder.setWantsKeyboardFocus (true);
+    focusHolder.setBounds (0, 600, 100, 100);
+    focusHolder.addToDesktop (0);
+    focusHolder.setVisible (true);
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+    {
+        focusHolder.grabKeyboardFocus();
+        return focusHolder.hasKeyboardFocus (false);
+    }, 5000));
+
+    // Both rows say -1, and neither offers a button (the first is being probed).
+    bar.openDeviceSelector();
+    const auto unknown = readSelector (bar);
+    ASSERT_EQ (unknown.size(), 2u);
+
+    for (auto& row : unknown)
+    {
+        EXPECT_EQ (row.text, "QV HRNq, connection ID: -1");
+        EXPECT_FALSE (row.buttonShown) << row;
+    }
+
+    // Both units tell their numbers while the selector stays open: the rows on
+    // screen show them, each with its CONNECT.
+    silent->sendReport();
+    const std::vector<Row> known { { 1, "QV HRNq, connection ID: 97", "CONNECT", true, false },
+                                   { 2, "QV HRNq, connection ID: 98", "CONNECT", true, false } };
+    EXPECT_TRUE (qvtest::pumpUntil ([&] { return readSelector (bar) == known; }, 5000))
+        << ::testing::PrintToString (readSelector (bar));
+    EXPECT_EQ (bar.getNumDeviceSelectorOpenings(), 1) << "the selector was closed and opened again";
+
+    for (juce::PopupMenu::MenuItemIterator it (*bar.deviceMenu); it.next();)
+        EXPECT_TRUE (it.getItem().customComponent->isShowing()) << "a row that is not on screen";
+
+    // A unit that leaves takes its row with it.
+    bus.unplug (*silent);
+    EXPECT_TRUE (qvtest::pumpUntil ([&]
+    {
+        return readSelector (bar) == std::vector<Row> { { 1, "QV HRNq, connection ID: 98", "CONNECT", true, false } };
+    }, 5000)) << ::testing::PrintToString (readSelector (bar));
+
+    // The row's CONNECT connects.
+    pressRowOf (bar, 98);
+    EXPECT_TRUE (qvtest::pumpUntil ([&] { return (bool) valueOf (window, isConnected); }, 5000));
+    EXPECT_EQ ((juce::int64) valueOf (window, connectedDevSn), 98);
+    juce::PopupMenu::dismissAllActiveMenus();
+    window.closeWindow();
+}

@@ -473,3 +473,55 @@ TEST (EditorWindow, AWindowItsHostHidesComputesNothingForTheScreenAndCatchesUpWh
 
     harness.closeWindow();
 }
+
+TEST (EditorWindow, AWindowBufferedToAnImageStillHoldsItsRepaintsWhileItsHostHidesIt)
+{
+    // The host's window holds the plug-in's, and the plug-in's holds the editor,
+    // as the framework's plug-in wrapper does: whatever passes the editor on its
+    // way to the screen reaches the wrapper.
+    juce::Component host;
+    host.setBounds (0, 0, 1400, 900);
+    host.addToDesktop (0);
+    host.setVisible (true);
+
+    qvtest::EditorHarness harness (false);
+    auto& editor = harness.editor();
+    juce::Component wrapper;
+    wrapper.setBounds (editor.getLocalBounds());
+    wrapper.addAndMakeVisible (editor);
+    wrapper.addToDesktop (0, host.getWindowHandle());
+    wrapper.setVisible (true);
+    ASSERT_TRUE (qvtest::pumpUntil ([&] { return editor.isShowing(); }, 5000));
+
+    // Buffering the editor, as one might for speed, keeps what it paints but
+    // must not take its rest away.
+    editor.setBufferedToImage (true);
+    auto& reachedTheWrapper = qvtest::RepaintRecorder::attachTo (wrapper);
+
+    // The analyser settings window, which hides with the plug-in window, tells
+    // when the plug-in has noticed.
+    const auto settingsWindowShows = [&editor]
+    {
+        auto* window = editor.menuBar.getAnalyserSettingsWindow();
+        return window != nullptr && window->isVisible();
+    };
+
+    harness.setValue (analyserSettingsWindowOpen, true);
+    ASSERT_TRUE (qvtest::pumpUntil (settingsWindowShows, 5000));
+
+    host.setVisible (false);
+    ASSERT_TRUE (qvtest::pumpUntil ([&] { return ! settingsWindowShows(); }, 5000)) << "the window never noticed";
+    reachedTheWrapper.take();
+
+    editor.menuBar.repaint();
+    editor.mainView.repaint();
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
+    EXPECT_EQ (reachedTheWrapper.take(), 0) << "a repaint left the hidden window";
+
+    // Shown again, it is painted once as it is now.
+    host.setVisible (true);
+    ASSERT_TRUE (qvtest::pumpUntil (settingsWindowShows, 5000));
+    EXPECT_GT (reachedTheWrapper.take(), 0) << "the window was not painted again";
+
+    harness.closeWindow();
+}
