@@ -445,7 +445,10 @@ TEST (ProcessorState, WhileAnOlderLoadIsAppliedTheHostParametersKeepReadingTheNe
 
     EXPECT_GE (host.reads, 2 * (numParams - 1));   // both states were applied while it read
     EXPECT_TRUE (host.wrong.isEmpty()) << "read the older load: " << host.wrong.joinIntoString (", ");
-    EXPECT_EQ (stateOf (p), stateOf (session));
+    EXPECT_EQ (registry.getPresetManager().currentSnapshot, 6);
+
+    for (int id = 0; id < numParams; ++id)
+        EXPECT_EQ (registry.getParamValue (id), session.getParamsManager().getParamValue (id)) << paramName[id];
 
     for (int id = 0; id < numParams; ++id)
         registry.removeParamListener (&host, id);
