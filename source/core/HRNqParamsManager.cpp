@@ -297,7 +297,7 @@ void HRNqParamsManager::loadState (const void* data, int sizeInBytes, bool isPre
         // under the lock, so that of loads on several threads the parameters end
         // on the one queued last, which is the one the registry ends on.
         if (fromHost)
-            storeLoadedHostValues();
+            storeHostValues (true);
     }
 
     if (onRegistryThread)
@@ -306,13 +306,25 @@ void HRNqParamsManager::loadState (const void* data, int sizeInBytes, bool isPre
         pendingStateApplier.triggerAsyncUpdate();
 }
 
-void HRNqParamsManager::storeLoadedHostValues()
+void HRNqParamsManager::storeHostValues (bool forNewLoad)
 {
+    // Called with savedStateLock held. What a state written now would hold,
+    // the states still queued included, so the host parameters never go back
+    // to a load older than the newest.
     const auto content = readSavedState();
 
     for (int id = 0; id < getNumParams(); ++id)
+    {
         if (auto* parameter = dynamic_cast<juce::QvDawParameter*> (getHostParameter (id)))
-            parameter->storeLoadedValue (content.snapshots[content.currentSnapshot][id]);
+        {
+            const auto value = content.snapshots[content.currentSnapshot][id];
+
+            if (forNewLoad)
+                parameter->storeLoadedValue (value);
+            else
+                parameter->storeAppliedValue (value);
+        }
+    }
 }
 
 HRNqHostState::Content HRNqParamsManager::getSavedState() const
@@ -403,10 +415,18 @@ void HRNqParamsManager::applyState (const HRNqHostState::Changes& changes, bool 
         if (const auto& setting = changes.settings[id]; setting && getNonAutomatableParamValue (id) != *setting)
             setNonAutomatableParamValue (nullptr, id, *setting);
 
-    // Selecting the snapshot scheduled its recall, which would only set the values
-    // just set from the same row again, and would reach the host after the load.
     if (fromHost)
+    {
+        // Selecting the snapshot scheduled its recall, which would only set the values
+        // just set from the same row again, and would reach the host after the load.
         cancelPendingUpdate();
+
+        // The host parameters kept the values of the newest load while this one
+        // was applied; now they take what the registry holds (a change made
+        // since the load included), with the loads still queued on top.
+        const juce::SpinLock::ScopedLockType lock (savedStateLock);
+        storeHostValues (false);
+    }
 }
 
 void HRNqParamsManager::handleAsyncUpdate()

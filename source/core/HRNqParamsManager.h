@@ -112,7 +112,7 @@ private:
     void applyPendingStates();
     void keepSavedSetting (int id);
     HRNqHostState::Content readSavedState() const;
-    void storeLoadedHostValues();
+    void storeHostValues (bool forNewLoad);
 
     /** Applies states that other threads loaded, on the message thread. */
     struct PendingStateApplier : juce::AsyncUpdater

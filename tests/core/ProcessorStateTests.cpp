@@ -389,6 +389,71 @@ TEST (ProcessorState, LoadsOnTwoThreadsAtOnceLeaveTheHostParametersOnTheLoadTheP
     EXPECT_EQ (roundsOnAnotherLoad, 0);
 }
 
+TEST (ProcessorState, WhileAnOlderLoadIsAppliedTheHostParametersKeepReadingTheNewerOne)
+{
+    // Two states that differ in every parameter of the snapshot each selects,
+    // loaded one after the other on a host's thread before the message thread
+    // runs, as a host opening two projects in a row does. The host reads its
+    // parameters back as each call returns, and may do so while the message
+    // thread applies the older state.
+    HRNqPluginInstance p;
+
+    auto stateSelecting = [&] (int selectedRow)
+    {
+        auto content = p.getParamsManager().getSavedState();
+
+        for (int row = 0; row < numSnapshots; ++row)
+            for (int id = 0; id < numParams; ++id)
+                content.snapshots[row][id] = id == snapshot ? (float) selectedRow
+                                                            : *HRNqHostState::makeParamValueSafe (id, paramMinimum[id] + ((row + id) % 7) / 6.0 * (paramMaximum[id] - paramMinimum[id]));
+
+        return HRNqHostState::toBytes (content);
+    };
+
+    const auto older = stateSelecting (2), newer = stateSelecting (6);
+    HRNqPluginInstance session;
+    load (session, newer);
+
+    // Reads every host parameter whenever the registry changes one, after the
+    // parameter itself has heard of it.
+    struct HostReader : juce::QvParamsManager::AutomatableParamListener
+    {
+        HostReader (HRNqPluginInstance& p, HRNqPluginInstance& s) : plugin (p), session (s) {}
+
+        void paramValueChanged (int, float) override
+        {
+            ++reads;
+
+            for (int id = 0; id < numParams; ++id)
+                if (plugin.getParameters()[id]->getValue() != session.getParameters()[id]->getValue())
+                    wrong.addIfNotAlreadyThere (paramName[id]);
+        }
+
+        HRNqPluginInstance& plugin;
+        HRNqPluginInstance& session;
+        int reads = 0;
+        juce::StringArray wrong;
+    } host (p, session);
+
+    auto& registry = p.getParamsManager();
+
+    for (int id = 0; id < numParams; ++id)
+        registry.addParamListener (&host, id, juce::QvParamsManager::registerSilently);
+
+    std::thread ([&] { load (p, older); load (p, newer); }).join();
+    ASSERT_TRUE (qvtest::deliverPostedMessages());
+
+    EXPECT_GE (host.reads, 2 * (numParams - 1));   // both states were applied while it read
+    EXPECT_TRUE (host.wrong.isEmpty()) << "read the older load: " << host.wrong.joinIntoString (", ");
+    EXPECT_EQ (registry.getPresetManager().currentSnapshot, 6);
+
+    for (int id = 0; id < numParams; ++id)
+        EXPECT_EQ (registry.getParamValue (id), session.getParamsManager().getParamValue (id)) << paramName[id];
+
+    for (int id = 0; id < numParams; ++id)
+        registry.removeParamListener (&host, id);
+}
+
 TEST (ProcessorState, HostStateCallsRaceNothingWhileAudioRunsAndTheUserWorks)
 {
     // Run under scripts/sanitize.sh thread: ThreadSanitizer reports any race.

@@ -21,14 +21,21 @@ inline juce::MemoryBlock componentChunk (juce::AudioPluginInstance& p)
     return chunk;
 }
 
-/** Hands the bundle these bytes as its state, as a host reopening a project does. */
-inline void setComponentChunk (juce::AudioPluginInstance& p, const juce::MemoryBlock& chunk)
+/** What JUCE's VST3 hosting stores as the host state of a plug-in whose own bytes are chunk. */
+inline juce::MemoryBlock hostStateHolding (const juce::MemoryBlock& chunk)
 {
     juce::XmlElement state ("VST3PluginState");
     state.createNewChildElement ("IComponent")->addTextElement (chunk.toBase64Encoding());
 
     juce::MemoryBlock hostState;
     juce::AudioProcessor::copyXmlToBinary (state, hostState);
+    return hostState;
+}
+
+/** Hands the bundle these bytes as its state, as a host reopening a project does. */
+inline void setComponentChunk (juce::AudioPluginInstance& p, const juce::MemoryBlock& chunk)
+{
+    const auto hostState = hostStateHolding (chunk);
     p.setStateInformation (hostState.getData(), (int) hostState.getSize());
 }
 

@@ -1,7 +1,11 @@
 #include "HostedPlugin.h"
 #include "HostState.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <random>
+#include <thread>
 
 // Host state as a host sees it: the chunk the bundle hands out and takes back,
 // inside what JUCE's VST3 hosting stores. The tree format is written out here by
@@ -315,6 +319,356 @@ TEST_F (HostedPlugin, AHostWriteRightAfterALoadWinsInThePlugInAndInTheHost)
     }
 
     instance->releaseResources();
+}
+
+/** A host's audio path for the test below: a 1 kHz tone through the plug-in,
+    block after block, each block's level in dB. */
+struct TonePlayer
+{
+    static constexpr int blockSize = 2048;
+
+    explicit TonePlayer (juce::AudioPluginInstance& p) : instance (p)
+    {
+        instance.prepareToPlay (48000.0, blockSize);
+    }
+
+    ~TonePlayer()
+    {
+        instance.releaseResources();
+    }
+
+    float nextBlockLevel()
+    {
+        for (int channel = 0; channel < block.getNumChannels(); ++channel)
+            for (int i = 0; i < blockSize; ++i)
+                block.setSample (channel, i, 0.05f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (double) (position + i) / 48000.0));
+
+        position += blockSize;
+        instance.processBlock (block, midi);
+        return juce::Decibels::gainToDecibels (block.getRMSLevel (0, 0, blockSize), -200.0f);
+    }
+
+    /** Plays until two blocks in a row are within 0.5 dB of one of the levels,
+        and gives its index, or -1 once the time runs out. The plug-in's gains
+        move in 100 ms ramps, so a level that holds over two blocks (85 ms each)
+        is one the plug-in has settled on. */
+    int settlesOnOneOf (const std::vector<float>& levels, double seconds = 20.0)
+    {
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+        int last = -1, blocksOnIt = 0;
+
+        while (juce::Time::getMillisecondCounterHiRes() < deadline)
+        {
+            const auto level = nextBlockLevel();
+            int near = -1;
+
+            for (size_t i = 0; i < levels.size(); ++i)
+                if (std::abs (level - levels[i]) < 0.5f)
+                    near = (int) i;
+
+            blocksOnIt = near >= 0 && near == last ? blocksOnIt + 1 : 1;
+            last = near;
+
+            if (near >= 0 && blocksOnIt >= 2)
+                return near;
+        }
+
+        return -1;
+    }
+
+    /** The level the plug-in settles on with what it holds now. */
+    float settledLevel()
+    {
+        auto last = nextBlockLevel();
+
+        for (int i = 0; i < 100; ++i)
+        {
+            const auto now = nextBlockLevel();
+
+            if (std::abs (now - last) < 0.01f)
+                return now;
+
+            last = now;
+        }
+
+        return std::numeric_limits<float>::quiet_NaN();
+    }
+
+    juce::AudioPluginInstance& instance;
+    juce::AudioBuffer<float> block { 2, blockSize };
+    juce::MidiBuffer midi;
+    juce::int64 position = 0;
+};
+
+/** Two threads of a host that each hand an instance a state when told, both at
+    once, or the second a given time after the first. */
+class HostThreads
+{
+public:
+    explicit HostThreads (juce::AudioPluginInstance& p) : instance (p)
+    {
+        for (int slot : { 0, 1 })
+            threads[slot] = std::thread ([this, slot] { run (slot); });
+    }
+
+    ~HostThreads()
+    {
+        {
+            const std::scoped_lock lock (mutex);
+            finished = true;
+        }
+
+        wake.notify_all();
+
+        for (auto& t : threads)
+            t.join();
+    }
+
+    void load (const juce::MemoryBlock& firstState, const juce::MemoryBlock& secondState, std::chrono::microseconds secondDelay)
+    {
+        {
+            const std::scoped_lock lock (mutex);
+            states[0] = &firstState;
+            states[1] = &secondState;
+            delay = secondDelay;
+            start = std::chrono::steady_clock::now();
+            loaded = 0;
+            ++rounds;
+        }
+
+        wake.notify_all();
+    }
+
+    bool haveLoaded() const    { return loaded.load() == 2; }
+
+private:
+    void run (int slot)
+    {
+        for (int seen = 0;;)
+        {
+            std::unique_lock lock (mutex);
+            wake.wait (lock, [&] { return finished || rounds > seen; });
+
+            if (finished)
+                return;
+
+            seen = rounds;
+            const auto* state = states[slot];
+            const auto from = start + (slot == 1 ? delay : std::chrono::microseconds());
+            lock.unlock();
+
+            while (std::chrono::steady_clock::now() < from)
+                std::this_thread::yield();
+
+            // JUCE's hosting takes the message manager's lock in here.
+            instance.setStateInformation (state->getData(), (int) state->getSize());
+            ++loaded;
+        }
+    }
+
+    juce::AudioPluginInstance& instance;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool finished = false;
+    int rounds = 0;
+    const juce::MemoryBlock* states[2] {};
+    std::chrono::microseconds delay {};
+    std::chrono::steady_clock::time_point start;
+    std::atomic<int> loaded { 0 };
+    std::thread threads[2];
+};
+
+TEST_F (HostedPlugin, LoadsCloseTogetherLeaveTheHostOnTheLoadThePlugInEndsOn)
+{
+    // Three states, each selecting a snapshot of its own whose values differ
+    // from those of the other two in nearly every parameter; each plays a tone
+    // at a level of its own (its MAKEUP), which tells when the plug-in has
+    // applied it. They hold only the selection and that snapshot, so that a
+    // round of loads takes little time.
+    constexpr int engageId = 0, makeupId = 18, numStates = 3;
+    const int selectedRows[numStates] = { 5, 14, 23 };
+    const float makeups[numStates] = { -10.0f, 0.0f, 10.0f };
+    juce::MemoryBlock hostStates[numStates];
+
+    for (int k = 0; k < numStates; ++k)
+    {
+        const auto full = makeState();
+        juce::ValueTree state (full.getType());
+
+        juce::ValueTree selection ("SNAPSHOT");
+        selection.setProperty ("SNAP_NO", 0, nullptr);
+        selection.appendChild (full.getChild (0).getChild (snapshotId).createCopy(), nullptr);
+        state.appendChild (selection, nullptr);
+
+        auto row = full.getChild (selectedRows[k]).createCopy();
+        row.getChild (engageId).setProperty ("VALUE", 1.0, nullptr);
+        row.getChild (makeupId).setProperty ("VALUE", (double) makeups[k], nullptr);
+        state.appendChild (row, nullptr);
+
+        for (auto snapshot : state)
+            snapshot.getChild (snapshot.getNumChildren() == 1 ? 0 : snapshotId).setProperty ("VALUE", selectedRows[k], nullptr);
+
+        hostStates[k] = qvtest::hostStateHolding (bytesOf (state));
+    }
+
+    auto loadState = [] (juce::AudioPluginInstance& p, const juce::MemoryBlock& hostState)
+    {
+        p.setStateInformation (hostState.getData(), (int) hostState.getSize());
+    };
+
+    // What the host reads and what the plug-in plays after each state loaded on
+    // its own, in an instance of its own.
+    float hostValues[numStates][numParams] {};
+    juce::ValueTree rowsHeld[numStates];
+    std::vector<float> levels (numStates);
+
+    {
+        auto reference = createInstance();
+        ASSERT_NE (reference, nullptr);
+
+        for (int k = 0; k < numStates; ++k)
+        {
+            loadState (*reference, hostStates[k]);
+            ASSERT_TRUE (qvtest::waitForStateToSettle (*reference));
+
+            for (int id = 0; id < numParams; ++id)
+                hostValues[k][id] = reference->getParameters()[id]->getValue();
+
+            rowsHeld[k] = treeIn (componentChunk (*reference)).getChild (selectedRows[k]);
+            levels[(size_t) k] = TonePlayer (*reference).settledLevel();
+        }
+    }
+
+    for (int k = 0; k < numStates; ++k)
+        ASSERT_GT (std::abs (levels[(size_t) k] - levels[(size_t) (k + 1) % numStates]), 4.0f) << "the states must sound apart";
+
+    // Once all three have been loaded here, the snapshots they select hold their
+    // values for good, and the whole state this instance hands out tells which
+    // of them it ends on.
+    TonePlayer player (*instance);
+    juce::MemoryBlock statesHeld[numStates];
+
+    for (const auto& hostState : hostStates)
+        loadState (*instance, hostState);
+
+    for (int k = 0; k < numStates; ++k)
+    {
+        loadState (*instance, hostStates[k]);
+        ASSERT_TRUE (qvtest::waitForStateToSettle (*instance));
+        instance->getStateInformation (statesHeld[k]);
+
+        const auto held = treeIn (componentChunk (*instance));
+        ASSERT_EQ ((int) cell (held, 0, snapshotId), selectedRows[k]);
+        ASSERT_TRUE (held.getChild (selectedRows[k]).isEquivalentTo (rowsHeld[k]));
+    }
+
+    auto stateThePlugInHolds = [&]
+    {
+        juce::MemoryBlock now;
+        instance->getStateInformation (now);
+
+        for (int k = 0; k < numStates; ++k)
+            if (now == statesHeld[k])
+                return k;
+
+        return -1;
+    };
+
+    auto waitFrom = [] (std::chrono::steady_clock::time_point start, std::chrono::microseconds time)
+    {
+        while (std::chrono::steady_clock::now() - start < time)
+            std::this_thread::yield();
+    };
+
+    HostThreads hosts (*instance);
+    int ending = numStates - 1;
+    ASSERT_EQ (player.settlesOnOneOf ({ levels[(size_t) ending] }), 0);
+    HostSideCounter host (instance->getParameters());
+
+    struct Case { const char* what; bool onTwoThreads; };
+
+    for (const auto c : { Case { "back to back on the host's message thread", false },
+                          Case { "on two threads at once", true } })
+    {
+        SCOPED_TRACE (c.what);
+
+        // The older of two loads may be applied on the plug-in's message thread
+        // while the newer one is still in the host's call. The second load
+        // starts from 0 to 1 ms after the first, round by round, to meet that
+        // moment on a machine of any speed.
+        int roundsOnAnotherLoad = 0;
+        juce::String firstWrong;
+
+        for (int round = 0; round < 1000; ++round)
+        {
+            // Two states other than the one the plug-in holds, so that the one
+            // it ends on always sounds different from before.
+            const int first = (ending + 1 + round % 2) % numStates;
+            const int second = (ending + 2 - round % 2) % numStates;
+            const auto spacing = std::chrono::microseconds ((round % 16) * 64);
+
+            if (c.onTwoThreads)
+            {
+                hosts.load (hostStates[first], hostStates[second], spacing);
+
+                // JUCE's hosting loads a state under the message manager's lock:
+                // this thread keeps the message loop running meanwhile.
+                const auto deadline = juce::Time::getMillisecondCounterHiRes() + 60000.0;
+
+                while (! hosts.haveLoaded() && juce::Time::getMillisecondCounterHiRes() < deadline)
+                    juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+
+                ASSERT_TRUE (hosts.haveLoaded());
+            }
+            else
+            {
+                loadState (*instance, hostStates[first]);
+                waitFrom (std::chrono::steady_clock::now(), spacing);
+                loadState (*instance, hostStates[second]);
+            }
+
+            // Once the plug-in plays one of the two and its state says the same
+            // (a state it plays may still have a newer one queued behind it)...
+            ending = -1;
+            int lastHeld = -1;
+            const auto deadline = juce::Time::getMillisecondCounterHiRes() + 20000.0;
+
+            while (ending < 0 && juce::Time::getMillisecondCounterHiRes() < deadline)
+            {
+                const auto playing = player.settlesOnOneOf ({ levels[(size_t) first], levels[(size_t) second] });
+                ASSERT_GE (playing, 0) << "round " << round;
+                lastHeld = stateThePlugInHolds();
+
+                if (lastHeld == (playing == 0 ? first : second))
+                    ending = lastHeld;
+            }
+
+            ASSERT_TRUE (c.onTwoThreads ? ending >= 0 : ending == second)
+                << "round " << round << ": the plug-in's state is that of state " << lastHeld << " (-1: of none), not of "
+                << first << " or " << second;
+
+            // ...every host value is that state's.
+            juce::String wrong;
+
+            for (int id = 0; id < numParams; ++id)
+                if (const auto v = instance->getParameters()[id]->getValue(); v != hostValues[ending][id])
+                    wrong << " " << instance->getParameters()[id]->getName (100) << " " << v
+                          << (v == hostValues[ending == first ? second : first][id] ? " (the other load's)" : "");
+
+            if (wrong.isNotEmpty())
+            {
+                if (firstWrong.isEmpty())
+                    firstWrong = "round " + juce::String (round) + ":" + wrong;
+
+                ++roundsOnAnotherLoad;
+            }
+        }
+
+        EXPECT_EQ (roundsOnAnotherLoad, 0) << "first: " << firstWrong;
+    }
+
+    // Nor does the plug-in ever send the host a gesture of a load.
+    EXPECT_EQ (host.gestures, 0);
 }
 
 TEST_F (HostedPlugin, StatesOfTheOlderBuildLoad)

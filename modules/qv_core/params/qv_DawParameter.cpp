@@ -100,22 +100,31 @@ void QvDawParameter::deliverPending()
     owner.setParamValue (this, id, (float) toPhysical (value.load()));
 }
 
+void QvDawParameter::storeAppliedValue (float physicalValue) noexcept
+{
+    if (! hostWroteSinceLoad.load())
+        value.store (normaliseSnapped (range, (double) physicalValue));
+}
+
 void QvDawParameter::paramValueChanged (int, float newValue)
 {
-    // The host is applying a state of its own. A value the host wrote after the
-    // load is newer than the state: it stays, and goes to the registry again once
-    // the state is in, so that the plug-in ends where the host does.
-    if (owner.isHostNotificationSuspended() && hostWroteSinceLoad.load())
+    if (owner.isHostNotificationSuspended())
     {
-        requestDelivery();
+        // The host is applying a state of its own, whose value this parameter
+        // took when the state was loaded. A newer load may have given it a newer
+        // value since, which the host may be reading back at this very moment,
+        // so nothing is stored here; the registry makes the parameter follow once
+        // the state is in. A value the host wrote after the load is newer than
+        // the state: it stays, and goes to the registry again once the state is
+        // in, so that the plug-in ends where the host does.
+        if (hostWroteSinceLoad.load())
+            requestDelivery();
+
         return;
     }
 
     const auto normalised = normaliseSnapped (range, (double) newValue);
     value.store (normalised);
-
-    if (owner.isHostNotificationSuspended())
-        return;
 
     // Passes through setValue, which finds the value unchanged and requests nothing.
     setValueNotifyingHost (normalised);

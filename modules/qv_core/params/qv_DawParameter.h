@@ -11,7 +11,9 @@ namespace juce
     built), so a write never locks, allocates or posts a message;
     registry changes made by anybody else are snapped, normalised and reported
     to the host, and registry gestures become host edit gestures, except while
-    the registry keeps the host out of a state the host loaded itself.
+    the registry keeps the host out of a state the host loaded itself: the
+    parameter took that state's value when the host loaded it, and takes what
+    the registry holds once the state is in.
 */
 class QvDawParameter : public AudioProcessorParameter,
                        public QvMessageThreadHandOff::Client,
@@ -59,6 +61,12 @@ public:
         A host write that comes after this is newer than the state: applying the
         state keeps it, and the registry takes it once the state is in. */
     void storeLoadedValue (float physicalValue) noexcept;
+
+    /** Message thread, once a state the host loaded has been applied: makes the
+        parameter read a physical value the registry holds, without telling the
+        host or the registry. A parameter the host wrote after the last load
+        keeps the host's value, which the registry takes next. */
+    void storeAppliedValue (float physicalValue) noexcept;
 
     //==============================================================================
     void paramValueChanged (int id, float value) override;

@@ -125,10 +125,13 @@ public:
     int getGestureCount (int id) const noexcept;
 
     //==============================================================================
-    /** While one lives (message thread), the host parameters follow every change
-        but tell the host nothing: no edits and no gestures. For a state the host
-        itself loaded, which the host reads back from the parameters; a parameter
-        the host wrote after the load keeps the host's value (QvDawParameter). */
+    /** While one lives (message thread), changes reach neither the host nor the
+        host parameters: no edits, no gestures and no stored values. For a state
+        the host itself loaded, whose values the host parameters took when it was
+        loaded (the host reads them back as its call returns, and a later load may
+        already have given them newer ones); the owner brings them up to date once
+        the state is in. A parameter the host wrote after the load keeps the
+        host's value (QvDawParameter). */
     class ScopedHostSilence
     {
     public:
