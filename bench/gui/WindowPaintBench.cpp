@@ -1,7 +1,8 @@
 // Painting the plug-in window once its artwork is cached, one step of a knob drag
 // from the mouse event to the repainted screen, the message thread's load while a
-// host automates the parameters, and its load while an open window has nothing
-// new to show. Absolute times move by a third between the states of the machine,
+// host automates the parameters, its load while an open window has nothing new
+// to show, and how often the analyser's worker wakes with the window shown or
+// hidden. Absolute times move by a third between the states of the machine,
 // so the summary at the end gives each figure as a ratio to one opaque fill of an
 // image of the window's size, measured in the same run. Needs an X display:
 //
@@ -291,53 +292,91 @@ void emptyWindowAtRest (benchmark::State& state)
 
 enum HostWindow { noWindow, windowHiddenByHost, windowShown };
 
-/** The analyser on and a host thread playing noise in real time, so the
-    spectra move at every refresh, with the window as a host may leave it: never
-    opened, opened and then hidden as some hosts close it (their own window
-    unmapped, the plug-in's window kept in it), or on screen. The figure is the
-    message thread's share of one core over 5 seconds. */
+/** The analyser on and a host thread playing noise in real time in blocks of
+    the given size, so the spectra move at every refresh, with the window as a
+    host may leave it: never opened, opened and then hidden as some hosts close
+    it (their own window unmapped, the plug-in's window kept in it), or on
+    screen. */
+class PlayingAnalyser
+{
+public:
+    static constexpr double sampleRate = 48000.0;
+
+    PlayingAnalyser (HostWindow hostWindow, int blockSize)
+    {
+        // The host's window holds the plug-in window, as a host on Linux holds it.
+        host.setBounds (0, 0, 1400, 900);
+        host.addToDesktop (0);
+        host.setVisible (true);
+
+        window.processor().prepareToPlay (sampleRate, blockSize);
+        window.setValue (ParamData::analyserOnOff, true);
+
+        if (hostWindow == noWindow)
+            window.closeWindow();
+        else
+        {
+            window.editor().addToDesktop (0, host.getWindowHandle());
+            window.editor().setVisible (true);
+        }
+
+        audio = std::make_unique<RealTimePlayer> (window.processor(), sampleRate, blockSize, RealTimePlayer::noise);
+
+        // Lets the window finish what opening it started, and notice a hidden host window.
+        qvtest::pumpMessages (1000);
+
+        if (hostWindow == windowHiddenByHost)
+        {
+            host.setVisible (false);
+            qvtest::pumpMessages (1000);
+        }
+    }
+
+    ~PlayingAnalyser()
+    {
+        audio.reset();
+        window.closeWindow();
+        window.processor().releaseResources();
+    }
+
+    juce::QvFftProcessor& engine()  { return window.processor().getFftProcessor(); }
+
+private:
+    juce::Component host;
+    qvtest::EditorHarness window { false };
+    std::unique_ptr<RealTimePlayer> audio;
+};
+
+/** The message thread's share of one core over 5 seconds while the analyser
+    plays in blocks of 512 (see PlayingAnalyser). */
 void analyserPlaying (benchmark::State& state)
 {
-    const auto hostWindow = (HostWindow) state.range (0);
-    constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 512;
-
-    // The host's window holds the plug-in window, as a host on Linux holds it.
-    juce::Component host;
-    host.setBounds (0, 0, 1400, 900);
-    host.addToDesktop (0);
-    host.setVisible (true);
-
-    qvtest::EditorHarness window (false);
-    auto& processor = window.processor();
-    processor.prepareToPlay (sampleRate, blockSize);
-    window.setValue (ParamData::analyserOnOff, true);
-
-    if (hostWindow == noWindow)
-        window.closeWindow();
-    else
-    {
-        window.editor().addToDesktop (0, host.getWindowHandle());
-        window.editor().setVisible (true);
-    }
-
-    RealTimePlayer audio (processor, sampleRate, blockSize, RealTimePlayer::noise);
-
-    // Lets the window finish what opening it started, and notice a hidden host window.
-    qvtest::pumpMessages (1000);
-
-    if (hostWindow == windowHiddenByHost)
-    {
-        host.setVisible (false);
-        qvtest::pumpMessages (1000);
-    }
+    PlayingAnalyser playing ((HostWindow) state.range (0), 512);
 
     for (auto _ : state)
         state.counters["core %"] = messageThreadShare (5000);
+}
 
-    audio.stop();
-    window.closeWindow();
-    processor.releaseResources();
+/** The analyser's worker wake-ups a second over 5 seconds while the analyser
+    plays in blocks of the second argument's size (see PlayingAnalyser), beside
+    the hops due a second. A hidden window's worker rests one second of audio
+    after the window last asked for a frame, which the 2 seconds before the
+    measurement leave room for. */
+void analyserWorkerWakeUps (benchmark::State& state)
+{
+    PlayingAnalyser playing ((HostWindow) state.range (0), (int) state.range (1));
+    qvtest::pumpMessages (2000);
+
+    for (auto _ : state)
+    {
+        const auto before = playing.engine().getNumWorkerWakeUps();
+        const auto startMs = juce::Time::getMillisecondCounterHiRes();
+        qvtest::runMessageLoopFor (5000);
+        const auto seconds = (juce::Time::getMillisecondCounterHiRes() - startMs) / 1000.0;
+
+        state.counters["wake-ups/s"] = (double) (playing.engine().getNumWorkerWakeUps() - before) / seconds;
+        state.counters["hops due/s"] = PlayingAnalyser::sampleRate / playing.engine().getHopSize();
+    }
 }
 
 /** The console output, then every figure as a ratio to the opaque fill of the
@@ -393,6 +432,16 @@ public:
                           << ", panel open over closed: " << open / closed << "x\n";
         }
 
+        for (const auto& [name, what] : { std::pair { "analyserWorkerWakeUps/1/64", "window hidden by its host, blocks of 64" },
+                                          { "analyserWorkerWakeUps/1/1024", "window hidden by its host, blocks of 1024" },
+                                          { "analyserWorkerWakeUps/2/64", "window shown, blocks of 64" },
+                                          { "analyserWorkerWakeUps/2/1024", "window shown, blocks of 1024" } })
+        {
+            if (counters.count (name) != 0)
+                std::cout << "  analyser worker, " << what << ": " << counter (name, "wake-ups/s")
+                          << " wake-ups a second (" << counter (name, "hops due/s") << " hops due)\n";
+        }
+
         if (counter ("emptyWindowAtRest", "core %") > 0.0)
             for (const auto* name : { "windowAtRest/0", "windowAtRest/1" })
                 if (counters.count (name) != 0)
@@ -410,6 +459,7 @@ BENCHMARK (hostAutomatesEveryParameter)->ArgsProduct ({ { everyParameter, onlyLo
 BENCHMARK (emptyWindowAtRest)->Unit (benchmark::kMillisecond)->Iterations (1);
 BENCHMARK (windowAtRest)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (1);
 BENCHMARK (analyserPlaying)->Arg (noWindow)->Arg (windowHiddenByHost)->Arg (windowShown)->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK (analyserWorkerWakeUps)->ArgsProduct ({ { windowHiddenByHost, windowShown }, { 64, 1024 } })->Unit (benchmark::kMillisecond)->Iterations (1);
 
 int main (int argc, char** argv)
 {

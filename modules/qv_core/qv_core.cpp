@@ -5,7 +5,12 @@
 #include <locale>
 #include <sstream>
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "threads/qv_MessageThreadHandOff.cpp"
+#include "threads/qv_WakeEvent.cpp"
 #include "misc/qv_ValueTreeReader.cpp"
 #include "params/qv_ParamsManager.cpp"
 #include "params/qv_ThreadBarierNonAutomatableParameter.cpp"

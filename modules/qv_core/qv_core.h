@@ -5,7 +5,7 @@
   vendor:             quorvane
   version:            1.0.6
   name:               Quorvane plug-in core
-  description:        Plug-in instance base, parameter registry, host parameters, commands, editor base, formatted text, typed-value parsing and safe reading of value trees from outside
+  description:        Plug-in instance base, parameter registry, host parameters, commands, editor base, formatted text, typed-value parsing, safe reading of value trees from outside and a wake-up event the audio thread may signal
   license:            Proprietary
   minimumCppStandard: 17
 
@@ -28,6 +28,7 @@
 
 #include "misc/qv_ListenerCalls.h"
 #include "threads/qv_MessageThreadHandOff.h"
+#include "threads/qv_WakeEvent.h"
 #include "misc/qv_ValueTreeReader.h"
 #include "params/qv_ParamsManager.h"
 #include "params/qv_ThreadBarierNonAutomatableParameter.h"

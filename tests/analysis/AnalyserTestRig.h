@@ -4,8 +4,10 @@
 
 #include "MessageLoop.h"
 
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace qvtest
@@ -160,6 +162,50 @@ struct EngineRig
     int blockSize = 0;
     long position = 0;
 };
+//==============================================================================
+/**
+    A host's audio thread for an EngineRig: queues blocks of the prepared size
+    of a signal, paced in real time at the engine's rate, until it is destroyed.
+    While it runs, nothing else may push into the rig.
+*/
+class RealTimeFeed
+{
+public:
+    RealTimeFeed (EngineRig& rig, Signal signal)
+        : thread ([this, &rig, signal]
+          {
+              const auto blockMs = 1000.0 * rig.blockSize / rig.engine.getSampleRate();
+              auto due = juce::Time::getMillisecondCounterHiRes();
+
+              while (feeding)
+              {
+                  rig.push (signal, rig.blockSize);
+                  samplesFed += rig.blockSize;
+                  due += blockMs;
+                  const auto wait = due - juce::Time::getMillisecondCounterHiRes();
+
+                  if (wait > 0.0)
+                      std::this_thread::sleep_for (std::chrono::microseconds ((int) (wait * 1000.0)));
+              }
+          })
+    {
+    }
+
+    ~RealTimeFeed()
+    {
+        feeding = false;
+        thread.join();
+    }
+
+    /** Seconds of audio queued so far. */
+    double secondsFed (const EngineRig& rig) const  { return (double) samplesFed.load() / rig.engine.getSampleRate(); }
+
+private:
+    std::atomic<bool> feeding { true };
+    std::atomic<long> samplesFed { 0 };
+    std::thread thread;
+};
+
 //==============================================================================
 /** What happened to the plots of one test. */
 struct PlotLedger

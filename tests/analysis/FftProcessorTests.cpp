@@ -370,6 +370,101 @@ TEST (FftProcessor, ReconfiguringUnderFlowingAudioKeepsFramesComing)
     }
 }
 
+//==============================================================================
+// The worker's wake-ups, with audio coming in real time
+
+/** The worker's wake-ups while the feed queues the next `seconds` of audio;
+    refresh, if given, is the screen side, asked at most 60 times a second. */
+juce::int64 wakeUpsOver (EngineRig& rig, const qvtest::RealTimeFeed& feed, double seconds,
+                         std::function<void()> refresh = {})
+{
+    const auto before = rig.engine.getNumWorkerWakeUps();
+    const auto end = feed.secondsFed (rig) + seconds;
+    auto lastRefreshMs = 0.0;
+
+    EXPECT_TRUE (qvtest::pumpUntil ([&]
+    {
+        if (refresh != nullptr && juce::Time::getMillisecondCounterHiRes() - lastRefreshMs >= 1000.0 / 60.0)
+        {
+            lastRefreshMs = juce::Time::getMillisecondCounterHiRes();
+            refresh();
+        }
+
+        return feed.secondsFed (rig) >= end;
+    }, (int) (seconds * 10000.0)));
+
+    return rig.engine.getNumWorkerWakeUps() - before;
+}
+
+TEST (FftProcessor, WorkerRestsWhileNobodyAsksForFrames)
+{
+    // A window hidden by its host takes no frames. Once the frame published
+    // first has waited unasked for a while, the worker wakes no more, however
+    // the host's blocks come.
+    for (int blockSize : { 512, 1024 })
+    {
+        SCOPED_TRACE (blockSize);
+        EngineRig rig (2, 2, blockSize);
+        ASSERT_TRUE (rig.start());
+        qvtest::RealTimeFeed feed (rig, binSine (0.5, 40, 2048));
+        ASSERT_TRUE (qvtest::pumpUntil ([&] { return feed.secondsFed (rig) >= 2.0; }, 20000));
+
+        const auto startMs = juce::Time::getMillisecondCounterHiRes();
+        const auto wakeUps = wakeUpsOver (rig, feed, 1.5);
+        const auto seconds = (juce::Time::getMillisecondCounterHiRes() - startMs) / 1000.0;
+
+        EXPECT_LE ((double) wakeUps / seconds, 2.0) << wakeUps << " wake-ups in " << seconds << " s";
+    }
+}
+
+TEST (FftProcessor, WorkerWakesAtMostOnceAHopWhileFramesAreAskedFor)
+{
+    // The screen side asks at every display refresh: the worker wakes for the
+    // hops the host's blocks complete (a block of 4096 completes four at once),
+    // not on a timer, and frames flow at every block size.
+    for (int blockSize : { 32, 1024, 4096 })
+    {
+        SCOPED_TRACE (blockSize);
+        EngineRig rig (2, 2, blockSize);
+        ASSERT_TRUE (rig.start());
+        qvtest::RealTimeFeed feed (rig, binSine (0.5, 40, 2048));
+
+        int frames = 0;
+        const auto start = feed.secondsFed (rig);
+        const auto wakeUps = wakeUpsOver (rig, feed, 2.0, [&] { frames += rig.refresh() ? 1 : 0; });
+        const auto hopsDue = (feed.secondsFed (rig) - start) * rig.engine.getSampleRate() / rig.engine.getHopSize();
+
+        EXPECT_LE ((double) wakeUps, 1.25 * hopsDue + 5.0) << hopsDue << " hops due";
+        EXPECT_GE (frames, 5);
+        EXPECT_NEAR (peakDb (rig, 0), -6.02f, 0.05f);
+    }
+}
+
+TEST (FftProcessor, AFrameAskedForAfterARestShowsOnlyWhatPlaysNow)
+{
+    // While the worker rests the queue fills with what played then and drops
+    // the rest. Asked again, the worker shows the newest samples only, never
+    // a mix of then and now.
+    EngineRig rig (2, 2, 512);
+    ASSERT_TRUE (rig.start());
+    std::atomic<bool> playB { false };
+    const auto a = binSine (0.5, 40, 2048), b = binSine (0.5, 300, 2048);
+    qvtest::RealTimeFeed feed (rig, [&] (int set, int c, long i) { return playB ? b (set, c, i) : a (set, c, i); });
+
+    ASSERT_TRUE (qvtest::pumpUntil ([&] { return feed.secondsFed (rig) >= 1.5; }, 20000));
+    playB = true;
+    const auto switched = feed.secondsFed (rig);
+    ASSERT_TRUE (qvtest::pumpUntil ([&] { return feed.secondsFed (rig) >= switched + 0.3; }, 20000));
+
+    // The frame offered before the rest shows A; the next one B alone.
+    ASSERT_TRUE (rig.refresh());
+    EXPECT_LT (rig.rows (0)[40], rig.rows (0)[300]);
+    ASSERT_TRUE (rig.waitForFrame());
+    EXPECT_NEAR (peakDb (rig, 0), -6.02f, 0.05f);
+    EXPECT_NEAR (rig.consumer->dbOfRow (rig.rows (0)[300]), -6.02f, 0.05f);
+    EXPECT_LT (rig.consumer->dbOfRow (rig.rows (0)[40]), -90.0f);
+}
+
 TEST (FftProcessor, ClosingTheWindowWhileTheWorkerWaitsDoesNotHang)
 {
     for (bool pausePending : { false, true })

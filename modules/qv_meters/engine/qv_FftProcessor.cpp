@@ -16,9 +16,10 @@ namespace
     // 65536 samples, the largest size the resolution setting asks for.
     constexpr int maxFftOrder = 16;
 
-    // Bounds of the idle worker's sleep, in ms.
-    constexpr int shortestIdleMs = 1;
-    constexpr int longestIdleMs = 100;
+    // Audio in seconds during which no frame was asked for, after which the
+    // worker takes it that nobody is looking. A shown window asks at every
+    // display refresh; this leaves room for a message thread held up a while.
+    constexpr double restAfterSeconds = 1.0;
 
     /** Nearest integer to log2 (value), halves to even, limited to 0 .. maxOrder. */
     int nearestPowerOfTwoOrder (int value, int maxOrder) noexcept
@@ -125,7 +126,7 @@ void QvFftProcessor::requestPause()
 
     pauseState.fetch_or (pauseRequestedBit);
 
-    // A worker sleeping until its next hop is due acknowledges at once.
+    // A sleeping worker acknowledges at once.
     dataEvent.signal();
 
     if (! timerArmed.exchange (true))
@@ -558,9 +559,21 @@ void QvFftProcessor::pushBuffersToFifo (const std::vector<AudioBuffer<float>>& b
         }
     }
 
-    // No wake-up: waking a sleeping thread costs the audio thread a system call,
-    // several times the copies above. The worker knows when the hop is due.
     fifo->finishedWrite (size1 + size2);
+
+    if (size1 + size2 < n)
+        samplesDropped = true;
+
+    // The worker is woken only when it sleeps waiting for the hop this block
+    // completes: one system call a hop at most, none while it works or rests.
+    if (fifo->getNumReady() >= hopSize)
+    {
+        auto expected = (int) waitsForHop;
+
+        if (workerWait.compare_exchange_strong (expected, waitsForNothing))
+            dataEvent.signal();
+    }
+
     audioInside = false;
 }
 
@@ -571,30 +584,80 @@ void QvFftProcessor::run()
     {
         if (isPauseRequested())
         {
+            // The end of the reconfiguration, or the exit, signals the resume event.
             acknowledgePause (workerPausedBit);
-            resumeEvent.wait (100);
+            resumeEvent.wait (-1);
+            ++workerWakeUps;
             continue;
         }
 
         if (fftClearRequested.exchange (false))
             resetFftStorage (false);
 
-        const auto queued = fifo != nullptr ? fifo->getNumReady() : 0;
-
-        if (hopSize < 1 || queued < hopSize)
+        if (! frameRequested && samplesUnwatched >= (int64) (restAfterSeconds * sampleRate))
         {
-            // Nothing wakes the worker when audio arrives: it sleeps until the
-            // missing samples of the hop are due at the host's rate, looking
-            // again one block later when they come in a little late, and at
-            // least every 100 ms when the host stops sending audio.
-            const auto dueMs = sampleRate > 0.0 ? std::ceil ((hopSize - queued) * 1000.0 / sampleRate)
-                                                : (double) longestIdleMs;
-            dataEvent.wait ((int) jlimit ((double) shortestIdleMs, (double) longestIdleMs, dueMs));
+            rest();
+            continue;
+        }
+
+        if (hopSize < 1 || fifo == nullptr || fifo->getNumReady() < hopSize)
+        {
+            waitForWork();
             continue;
         }
 
         maintainPlots();
         consumeHop();
+    }
+}
+
+void QvFftProcessor::waitForWork()
+{
+    // Announced before the queue is looked at again, so that a block which
+    // completes the hop after this look finds the announcement and signals.
+    workerWait = waitsForHop;
+
+    if (hopSize < 1 || fifo == nullptr || fifo->getNumReady() < hopSize)
+    {
+        dataEvent.wait();
+        ++workerWakeUps;
+    }
+
+    workerWait = waitsForNothing;
+}
+
+void QvFftProcessor::rest()
+{
+    // Nobody is looking (a window hidden by its host): only the next request,
+    // a pause or the exit wakes the worker, and the queue fills up meanwhile.
+    if (! resting)
+    {
+        resting = true;
+        samplesDropped = false;
+    }
+
+    workerWait = waitsForRequest;
+
+    if (! frameRequested)
+    {
+        dataEvent.wait();
+        ++workerWakeUps;
+    }
+
+    workerWait = waitsForNothing;
+
+    if (! frameRequested)
+        return;
+
+    resting = false;
+
+    // A queue that ran full keeps old samples broken off from what plays now:
+    // they are dropped, and the next frame waits until every ring has been
+    // filled again, so that it shows the newest samples in one piece.
+    if (samplesDropped.exchange (false) && fifo != nullptr)
+    {
+        fifo->finishedRead (fifo->getNumReady());
+        hopsToRefill = (int) ringBuffers.size() - 1;
     }
 }
 
@@ -628,6 +691,8 @@ void QvFftProcessor::resetFftStorage (bool queueIsIdle) noexcept
 
     for (auto& buffer : fftInputBuffers)
         buffer.clear();
+
+    hopsToRefill = 0;
 }
 
 void QvFftProcessor::fillFrameWithFloor (Frame& frame, const QvFftFrameConsumer& consumer) noexcept
@@ -718,7 +783,12 @@ void QvFftProcessor::consumeHop() noexcept
     for (auto& position : ringWritePositions)
         position = (position + hopSize) % currentFftSize;
 
-    if (frameRequested)
+    const auto asked = frameRequested.load();
+    samplesUnwatched = asked ? 0 : samplesUnwatched + hopSize;
+
+    if (hopsToRefill > 0)
+        --hopsToRefill;
+    else if (asked)
         computeFrame();
 
     fifo->finishedRead (size1 + size2);
@@ -871,8 +941,13 @@ void QvFftProcessor::remapGuiFrame() noexcept
 
 void QvFftProcessor::clearFftStorage()
 {
-    if (fifo != nullptr)
-        fftClearRequested = true;
+    if (fifo == nullptr)
+        return;
+
+    // The worker may be asleep with no audio coming: it is woken to drop the
+    // stale samples now.
+    fftClearRequested = true;
+    dataEvent.signal();
 }
 
 bool QvFftProcessor::acknowledgeGuiPause() noexcept
@@ -901,6 +976,13 @@ bool QvFftProcessor::takePublishedFrame() noexcept
     guiStallCount = 0;
     guiFramesFlowing = true;
     frameRequested = true;
+
+    // A worker resting because nobody was looking starts again.
+    auto expected = (int) waitsForRequest;
+
+    if (workerWait.compare_exchange_strong (expected, waitsForNothing))
+        dataEvent.signal();
+
     return true;
 }
 

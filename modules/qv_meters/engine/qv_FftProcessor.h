@@ -6,12 +6,19 @@ namespace juce
 
     The audio thread queues every block of the active buffer sets
     (pushBuffersToFifo), without a lock. The worker thread "QV FFT thread"
-    sleeps until the next hop is due at the host's sample rate and drains the
-    queue one hop at a time into overlapping frame buffers (rings) and, only when the
-    screen side has asked for one, turns the newest complete frame of every set
-    into a curve of screen rows and publishes it through a two-frame exchange.
-    The screen side (the analyser view's refresh pump) takes published frames
-    and draws them through the attached frame consumer.
+    drains the queue one hop at a time into overlapping frame buffers (rings)
+    and, only when the screen side has asked for one, turns the newest complete
+    frame of every set into a curve of screen rows and publishes it through a
+    two-frame exchange. The screen side (the analyser view's refresh pump) takes
+    published frames and draws them through the attached frame consumer.
+
+    The worker sleeps until there is work: the audio thread wakes it when a
+    block completes the hop it waits for (one lock-free signal at most per
+    hop). Once the screen side has asked for no frame during a second of
+    audio, nobody is looking: the worker rests until the next request, and the
+    queue fills up and drops what follows. A request after such a rest drops
+    what the queue kept and takes the next frame once the rings hold new
+    samples only.
 
     Settings (FFT size, window, ring count, chart type, on/off) are never
     applied while a buffer is in use: a setter records the value and raises a
@@ -104,8 +111,8 @@ public:
     void clearGuiStorage();
 
     /** Drops the queued samples and clears the rings and FFT inputs, the rings
-        restarting staggered by one hop. Carried out by the worker on its next
-        turn (or by the next reconfiguration). */
+        restarting staggered by one hop. Carried out by the worker, which is
+        woken for it (or by the next reconfiguration). */
     void clearFftStorage();
 
     /** Refresh pump: acknowledges a pending pause; true while paused, when the
@@ -186,6 +193,10 @@ public:
     /** True while the worker thread runs. */
     bool isWorkerRunning() const noexcept       { return isThreadRunning(); }
 
+    /** How many times the worker has woken from a wait for audio, a request or
+        the end of a pause, since the engine was made (any thread). */
+    int64 getNumWorkerWakeUps() const noexcept  { return workerWakeUps.load(); }
+
     /** The attached frame consumer, or null. */
     QvFftFrameConsumer* getFftPathBuilder() const noexcept { return chartBuilder.load(); }
 
@@ -220,6 +231,8 @@ private:
     void applyOnOff();
     void prepareBuilder (QvFftFrameConsumer&);
 
+    void waitForWork();
+    void rest();
     void resetFftStorage (bool queueIsIdle) noexcept;
     void fillFrameWithFloor (Frame&, const QvFftFrameConsumer&) noexcept;
     QvFftSpectrumRouting::LevelMapping& mappingOf (const Frame&) noexcept;
@@ -273,7 +286,20 @@ private:
     std::atomic<bool> audioInside { false };
     std::atomic<bool> timerArmed { false };
 
-    WaitableEvent dataEvent, resumeEvent;   // the worker's sleeps: idle, paused
+    // The worker's sleeps: for work (audio, a request, a pause or the exit), and paused.
+    QvWakeEvent dataEvent;
+    WaitableEvent resumeEvent;
+
+    // What the sleeping worker waits for, so that the audio thread and the
+    // screen side signal only a wait their news ends.
+    enum WorkerWait : int { waitsForNothing, waitsForHop, waitsForRequest };
+    std::atomic<int> workerWait { waitsForNothing };
+    std::atomic<bool> samplesDropped { false };     // the audio thread found the queue full
+    std::atomic<int64> workerWakeUps { 0 };
+
+    int64 samplesUnwatched = 0;             // worker only: consumed since a frame was last asked for
+    bool resting = false;                   // worker only
+    int hopsToRefill = 0;                   // worker only: hops before the rings hold new samples only
     double sampleRate = 44100.0;
     std::atomic<int> preparedBlockSize { 0 };
 
