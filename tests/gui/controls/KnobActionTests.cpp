@@ -134,6 +134,28 @@ struct Encoder : ::testing::Test
     qvtest::UiDriver ui { harness.editor() };
 
     void setQuantized (bool on) { harness.setValue (quantizeKnobs, on); }
+
+    /** The ways a saved state reaches an open window: the host loads it, the user
+        loads it as a preset, or an undo goes back to it after a wheel turn. */
+    struct Way { const char* how; std::function<void()> load; };
+
+    std::vector<Way> waysToLoad (const juce::MemoryBlock& bytes, const juce::File& presetFile, qvtest::FakeClock& clock)
+    {
+        return {
+            { "the host's state", [this, &bytes] { harness.processor().setStateInformation (bytes.getData(), (int) bytes.getSize()); } },
+            { "a preset from the window", [this, &presetFile] { harness.editor().menuBar.loadPresetFromFile (presetFile); } },
+            { "an undo to a loaded state", [this, &bytes, &clock]
+              {
+                  harness.processor().setStateInformation (bytes.getData(), (int) bytes.getSize());
+                  clock.advance (1000);
+                  const auto loaded = registry.getParamValue (loBoost);
+                  ui.wheel (panel.loBoostKnob, qvtest::UiDriver::centreOf (panel.loBoostKnob), 0.5f);
+                  ASSERT_NE (registry.getParamValue (loBoost), loaded);
+                  clock.advance (1000);
+                  registry.getUndoManager().undo();
+              } },
+        };
+    }
 };
 } // namespace
 
@@ -494,20 +516,7 @@ TEST_F (Encoder, LoadsPresetsAndUndoBringTheirOwnValuesWhateverQuantisingSays)
         }
     };
 
-    struct Way { const char* how; std::function<void()> load; };
-    const Way ways[] = {
-        { "the host's state", [&] { harness.processor().setStateInformation (bytes.getData(), (int) bytes.getSize()); } },
-        { "a preset from the window", [&] { harness.editor().menuBar.loadPresetFromFile (presetFile); } },
-        { "an undo to a loaded state", [&]
-          {
-              harness.processor().setStateInformation (bytes.getData(), (int) bytes.getSize());
-              clock.advance (1000);
-              ui.wheel (panel.loBoostKnob, qvtest::UiDriver::centreOf (panel.loBoostKnob), 0.5f);
-              ASSERT_NE (registry.getParamValue (loBoost), 3.0f);
-              clock.advance (1000);
-              registry.getUndoManager().undo();
-          } },
-    };
+    const auto ways = waysToLoad (bytes, presetFile, clock);
 
     for (auto& way : ways)
     {
@@ -559,20 +568,7 @@ TEST_F (Encoder, KnobsShowTheLoadedValuesBetweenPositionsUntilTurnedOntoOne)
     qvtest::FakeClock clock;
     registry.getUndoManager().setClock (clock.counter());
 
-    struct Way { const char* how; std::function<void()> load; };
-    const Way ways[] = {
-        { "the host's state", [&] { harness.processor().setStateInformation (bytes.getData(), (int) bytes.getSize()); } },
-        { "a preset from the window", [&] { harness.editor().menuBar.loadPresetFromFile (presetFile); } },
-        { "an undo to a loaded state", [&]
-          {
-              harness.processor().setStateInformation (bytes.getData(), (int) bytes.getSize());
-              clock.advance (1000);
-              ui.wheel (panel.loBoostKnob, qvtest::UiDriver::centreOf (panel.loBoostKnob), 0.5f);
-              ASSERT_NE (registry.getParamValue (loBoost), 3.0f);
-              clock.advance (1000);
-              registry.getUndoManager().undo();
-          } },
-    };
+    const auto ways = waysToLoad (bytes, presetFile, clock);
 
     struct Turn { const char* name; Action action; bool upwards; };
     const Turn turns[] = {
