@@ -1,3 +1,5 @@
+#include <csignal>
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -10,6 +12,11 @@
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+
+    // A write into a socket whose other end has closed (the framework's message
+    // queue as it shuts down, a display connection) fails with EPIPE instead of
+    // ending the program by a signal, which reports nothing of which test or why.
+    std::signal (SIGPIPE, SIG_IGN);
     qvtest::installQuietXErrorHandler();
     qvtest::parkPointerAwayFromTestWindows();
     qvtest::TemporaryHome home;
