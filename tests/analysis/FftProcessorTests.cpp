@@ -336,15 +336,24 @@ TEST (FftProcessor, ClearedAndInactiveSetsRestOnTheFloor)
         for (int k = 0; k < 1024; ++k)
             ASSERT_EQ (rig.rows (set)[k], floor) << set << " " << k;
 
-    // An inactive set is not computed and keeps the floor.
+    // An inactive set is not computed and keeps the floor in every frame, while
+    // the active one comes back to its level. The worker carries the clear out a
+    // moment later, so a frame computed across it may hold part of the sine only.
     rig.engine.setBufferSetActive (1, false);
     EXPECT_FALSE (rig.engine.isBufferSetActive (1));
-    ASSERT_TRUE (rig.freshFrame (sine));
-    ASSERT_TRUE (rig.freshFrame (sine));
-    EXPECT_NEAR (peakDb (rig, 0), -6.02f, 0.05f);
+    auto backToItsLevel = false;
 
-    for (int k = 0; k < 1024; ++k)
-        ASSERT_EQ (rig.rows (1)[k], floor) << k;
+    for (int frame = 0; frame < 10 && ! backToItsLevel; ++frame)
+    {
+        ASSERT_TRUE (rig.freshFrame (sine));
+
+        for (int k = 0; k < 1024; ++k)
+            ASSERT_EQ (rig.rows (1)[k], floor) << k;
+
+        backToItsLevel = std::abs (peakDb (rig, 0) + 6.02f) < 0.05f;
+    }
+
+    EXPECT_TRUE (backToItsLevel) << peakDb (rig, 0);
 }
 
 TEST (FftProcessor, ReconfiguringUnderFlowingAudioKeepsFramesComing)
